@@ -19,6 +19,7 @@
 #include "list/list.h"
 #include "listdrill/ex3.h"
 #include "recdrill/recursion.h"
+#include "testing/list_support.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ std::forward_list<int> MakeForwardList(int n) {
         fl.push_front(i);
     }
     return fl;
-}
-
-void Free(ListaLinearEnc& l) {
-    while (l.inicio != nullptr) {
-        No* next = l.inicio->prox;
-        std::free(l.inicio);
-        l.inicio = next;
-    }
-    l.nElementos = 0;
 }
 
 // A stream buffer that takes every byte and keeps none.
@@ -87,7 +79,7 @@ void BM_Insere(benchmark::State& state) {
             Insere(l, i);
         }
         benchmark::DoNotOptimize(l.inicio);
-        Free(l);
+        FreeChain(l);
     }
     PerElement(state, n);
 }
@@ -112,7 +104,7 @@ void BM_Busca(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(Busca(l, kAbsent));
     }
-    Free(l);
+    FreeChain(l);
     PerElement(state, n);
 }
 
@@ -137,7 +129,7 @@ void BM_Remove(benchmark::State& state) {
         Remove(l, oldest++);
         Insere(l, newest++);
     }
-    Free(l);
+    FreeChain(l);
     PerElement(state, n);
 }
 
@@ -169,7 +161,7 @@ void BM_Imprime(benchmark::State& state) {
     for (auto _ : state) {
         Imprime(l);
     }
-    Free(l);
+    FreeChain(l);
     PerElement(state, n);
 }
 
@@ -204,9 +196,9 @@ void BM_Ex3h(benchmark::State& state) {
     for (auto _ : state) {
         ListaLinearEnc distintos = Ex3h(l);
         benchmark::DoNotOptimize(distintos.inicio);
-        Free(distintos);
+        FreeChain(distintos);
     }
-    Free(l);
+    FreeChain(l);
     PerElement(state, n);
     state.counters["d"] = d;
 }
@@ -238,7 +230,7 @@ void BM_NumVal(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(NumVal(l.inicio));
     }
-    Free(l);
+    FreeChain(l);
     PerElement(state, n);
 }
 
@@ -252,7 +244,7 @@ void BM_NumVal_Loop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(count);
     }
-    Free(l);
+    FreeChain(l);
     PerElement(state, n);
 }
 

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "bstdrill/nroab.h"
-#include "output/output.h"
+#include "closeout/closeout.h"
 
 int main() {
     // The line is left open: the output ends right after the count.

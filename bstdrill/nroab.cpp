@@ -7,6 +7,8 @@ static_assert(sizeof(int) * CHAR_BIT == 32, "NroAB's results are signed 32-bit i
 
 // The int whose two's-complement bits are those of u. C++17 leaves the plain
 // conversion of a value past INT_MAX to the implementation; this one is defined.
+// recdrill/recursion.cpp has the same function: bstdrill links nothing of the list's
+// programs, so each keeps its own copy.
 static int ComoInt(std::uint32_t u) {
     return u <= INT_MAX ? static_cast<int>(u) : static_cast<int>(u - 0x80000000u) + INT_MIN;
 }

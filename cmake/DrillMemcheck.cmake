@@ -1,15 +1,16 @@
 # The programs under valgrind's memcheck.
 
-# add_memcheck_tests(): a test <program>.memcheck per program, which runs it
-# under memcheck and fails on any error, any leak included. A file
-# testing/<program>.supp holds the suppressions of leaks a program has by design.
-function(add_memcheck_tests)
-  find_program(DRILL_VALGRIND valgrind REQUIRED)
-  get_property(programs GLOBAL PROPERTY DRILL_PROGRAMS)
+find_program(DRILL_VALGRIND valgrind REQUIRED)
+
+# <program>.memcheck runs each program under memcheck and fails on any error,
+# any leak included. A program declared with LEAKS_BY_DESIGN has the leaks it
+# means to have suppressed with the file it names, and only those.
+function(_drill_add_memcheck_tests)
+  drill_programs(programs)
   foreach(program IN LISTS programs)
-    set(suppressions "${PROJECT_SOURCE_DIR}/testing/${program}.supp")
     set(options --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all)
-    if(EXISTS "${suppressions}")
+    get_target_property(suppressions ${program} DRILL_LEAK_SUPPRESSIONS)
+    if(suppressions)
       list(APPEND options "--suppressions=${suppressions}")
     endif()
     add_test(NAME ${program}.memcheck
@@ -17,3 +18,4 @@ function(add_memcheck_tests)
     set_tests_properties(${program}.memcheck PROPERTIES LABELS memcheck)
   endforeach()
 endfunction()
+drill_at_end(_drill_add_memcheck_tests)

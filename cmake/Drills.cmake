@@ -34,23 +34,53 @@ endfunction()
 # Every program lands in bin/ of the build tree.
 set(DRILL_PROGRAM_DIR "${PROJECT_BINARY_DIR}/bin")
 
-# add_drill_program(<name> <sources>...): a program of the system. It links
-# `output`, whose EncerraSaida() its main returns, is run, in the order added,
-# by the `run` target, and is installed in bin/ under the install prefix.
+# add_drill_program(<name> <sources>... [LEAKS_BY_DESIGN <suppressions>]): a
+# program of the system. It links `closeout`, whose EncerraSaida() its main
+# returns, lands in bin/, and is installed in bin/ under the install prefix.
+# Whatever lists the programs (the `run` target, the install test, the
+# memcheck tests, ...) is made once the whole project is declared, so a program
+# declared anywhere is in every list.
+#
+# LEAKS_BY_DESIGN is for a program that leaves memory to the end of the process
+# on purpose: it names a file of valgrind suppressions for exactly those
+# blocks. The program's memcheck test uses them, and its other whole-program
+# runs turn LeakSanitizer off (see drill_program_test_properties).
 function(add_drill_program name)
-  add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE output drill_warnings)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LEAKS_BY_DESIGN" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE closeout drill_warnings)
   # As a generator expression, the folder is used as it is: a multi-config
   # generator (Visual Studio) adds no Debug/ or Release/ below it.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "$<1:${DRILL_PROGRAM_DIR}>")
+  if(arg_LEAKS_BY_DESIGN)
+    cmake_path(ABSOLUTE_PATH arg_LEAKS_BY_DESIGN NORMALIZE)
+    if(NOT EXISTS "${arg_LEAKS_BY_DESIGN}")
+      message(FATAL_ERROR "add_drill_program(${name}): ${arg_LEAKS_BY_DESIGN} does not exist")
+    endif()
+    set_target_properties(${name} PROPERTIES DRILL_LEAK_SUPPRESSIONS "${arg_LEAKS_BY_DESIGN}")
+  endif()
   set_property(GLOBAL APPEND PROPERTY DRILL_PROGRAMS ${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
+# drill_programs(<variable>): every program declared, in the order declared.
+# Complete only once the whole project is declared: call it from a function
+# deferred with drill_at_end().
+function(drill_programs variable)
+  get_property(programs GLOBAL PROPERTY DRILL_PROGRAMS)
+  set(${variable} "${programs}" PARENT_SCOPE)
+endfunction()
+
+# drill_at_end(<function>): calls the function, with no arguments, at the end
+# of the top-level CMakeLists.txt, when every program has been declared.
+macro(drill_at_end function)
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL ${function})
+endmacro()
+
 # The `run` target prints each program's name, then runs it. The blank line
 # after each one also ends a last line that the program leaves open.
-function(add_run_target)
-  get_property(programs GLOBAL PROPERTY DRILL_PROGRAMS)
+function(_drill_add_run_target)
+  drill_programs(programs)
   set(commands)
   foreach(program IN LISTS programs)
     list(APPEND commands
@@ -60,3 +90,4 @@ function(add_run_target)
   endforeach()
   add_custom_target(run ${commands} DEPENDS ${programs} USES_TERMINAL VERBATIM)
 endfunction()
+drill_at_end(_drill_add_run_target)

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "output/output.h"
+#include "closeout/closeout.h"
 
 int main() {
     int x;

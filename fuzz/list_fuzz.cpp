@@ -9,21 +9,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "list/list.h"
 #include "listdrill/ex3.h"
 #include "recdrill/recursion.h"
+#include "testing/list_support.h"
 
 namespace {
 
 // Bounds the recursion depth of NumVal, Produto and Maior, and the time per input.
 constexpr std::size_t kMaxNodes = 2000;
 
-using Model = std::vector<int>;
+using Model = Chain;
 
 void Check(bool ok, const char* what) {
     if (!ok) {
@@ -51,31 +49,6 @@ void CheckSameChain(ListaLinearEnc l, const Model& m) {
     Check(i == m.size(), "chain length");
 }
 
-void Free(ListaLinearEnc& l) {
-    while (l.inicio != nullptr) {
-        No* next = l.inicio->prox;
-        std::free(l.inicio);
-        l.inicio = next;
-    }
-    l.nElementos = 0;
-}
-
-std::string Printed(ListaLinearEnc l) {
-    std::ostringstream captured;
-    std::streambuf* const original = std::cout.rdbuf(captured.rdbuf());
-    Imprime(l);
-    std::cout.rdbuf(original);
-    return captured.str();
-}
-
-std::string ModelPrinted(const Model& m) {
-    std::string line = "# elementos: " + std::to_string(m.size()) + " [";
-    for (int v : m) {
-        line += std::to_string(v) + " ";
-    }
-    return line + "]\n";
-}
-
 int ModelMax(const Model& m) {
     return std::max(SEM_VALOR, m.empty() ? SEM_VALOR : *std::max_element(m.begin(), m.end()));
 }
@@ -83,16 +56,6 @@ int ModelMax(const Model& m) {
 int ModelKthFromEnd(const Model& m, int k) {
     const int n = static_cast<int>(m.size());
     return k >= 1 && k <= n ? m[static_cast<std::size_t>(n - k)] : SEM_VALOR;
-}
-
-int ModelProduct(const Model& m) {
-    std::uint32_t product = 1;
-    for (int v : m) {
-        product *= static_cast<std::uint32_t>(v);
-    }
-    // The two's-complement reading of the low 32 bits.
-    return static_cast<int>(static_cast<std::int64_t>(product) -
-                            (product > INT32_MAX ? (std::int64_t{1} << 32) : 0));
 }
 
 Model ModelDistinct(const Model& m) {
@@ -139,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 3:
-                Check(Printed(l) == ModelPrinted(m), "Imprime");
+                Check(CaptureStdout([&] { Imprime(l); }) == ImprimeLine(m), "Imprime");
                 break;
             case 4:
                 Check(Ex3a(l) == std::count_if(m.begin(), m.end(), [](int v) { return v > 0; }),
@@ -181,21 +144,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ListaLinearEnc distinct = Ex3h(l);
                 const Model expected = ModelDistinct(m);
                 CheckSameChain(distinct, expected);
-                Free(distinct);
+                FreeChain(distinct);
                 break;
             }
             case 12:
                 Check(NumVal(l.inicio) == static_cast<int>(m.size()), "NumVal");
                 break;
-            case 13:
-                Check(Produto(l.inicio) == ModelProduct(m), "Produto");
+            case 13: {
+                // Produto answers the low 32 bits of the product; unsigned
+                // arithmetic, in 64 bits here, wraps to the same bits.
+                std::uint64_t product = 1;
+                for (int v : m) {
+                    product *= static_cast<std::uint64_t>(v);
+                }
+                Check(static_cast<std::uint32_t>(Produto(l.inicio)) ==
+                          static_cast<std::uint32_t>(product),
+                      "Produto");
                 break;
+            }
             default:
                 Check(Maior(l.inicio) == ModelMax(m), "Maior");
                 break;
         }
         CheckSameChain(l, m);
     }
-    Free(l);
+    FreeChain(l);
     return 0;
 }

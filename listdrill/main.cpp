@@ -1,6 +1,6 @@
+#include "closeout/closeout.h"
 #include "list/list.h"
 #include "listdrill/ex3.h"
-#include "output/output.h"
 
 int main() {
     const int valores[] = {5, 4, 7, 6, 6, 0};

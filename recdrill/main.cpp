@@ -1,7 +1,7 @@
 #include <iostream>
 
+#include "closeout/closeout.h"
 #include "list/list.h"
-#include "output/output.h"
 #include "recdrill/recursion.h"
 
 int main() {

@@ -5,6 +5,8 @@
 
 // The int whose two's-complement bits are those of u. C++17 leaves the plain
 // conversion of a value past INT_MAX to the implementation; this one is defined.
+// bstdrill/nroab.cpp has the same function: bstdrill links nothing of the list's
+// programs, so each keeps its own copy.
 static int ComoInt(std::uint32_t u) {
     return u <= INT_MAX ? static_cast<int>(u) : static_cast<int>(u - 0x80000000u) + INT_MIN;
 }

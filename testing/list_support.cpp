@@ -4,18 +4,18 @@
 #include <iostream>
 #include <sstream>
 
+void FreeChain(ListaLinearEnc& l) {
+    while (l.inicio != nullptr) {
+        No* const next = l.inicio->prox;
+        std::free(l.inicio);
+        l.inicio = next;
+    }
+    l.nElementos = 0;
+}
+
 TestList::TestList(const Chain& frontToBack) {
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
         Insere(l, *it);
-    }
-}
-
-TestList::~TestList() {
-    No* p = l.inicio;
-    while (p != nullptr) {
-        No* next = p->prox;
-        std::free(p);
-        p = next;
     }
 }
 
@@ -35,9 +35,17 @@ std::vector<const No*> Nodes(ListaLinearEnc l) {
     return nodes;
 }
 
+std::string ImprimeLine(const Chain& frontToBack) {
+    std::string line = "# elementos: " + std::to_string(frontToBack.size()) + " [";
+    for (int v : frontToBack) {
+        line += std::to_string(v) + " ";
+    }
+    return line + "]\n";
+}
+
 std::string CaptureStdout(const std::function<void()>& body) {
     std::ostringstream captured;
-    std::streambuf* saved = std::cout.rdbuf(captured.rdbuf());
+    std::streambuf* const saved = std::cout.rdbuf(captured.rdbuf());
     body();
     std::cout.rdbuf(saved);
     return captured.str();

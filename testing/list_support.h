@@ -11,6 +11,9 @@
 // Values of a chain, front to back.
 using Chain = std::vector<int>;
 
+// Frees every node of the list's chain and leaves it empty, {nullptr, 0}.
+void FreeChain(ListaLinearEnc& l);
+
 // A list owned by a test: built front to back from the values given, or taken
 // over from a function that returns one, and freed node by node when the test
 // ends, so a leak check over the tests means something.
@@ -23,7 +26,7 @@ struct TestList {
     explicit TestList(ListaLinearEnc adopted) : l(adopted) {}
     TestList(const TestList&) = delete;
     TestList& operator=(const TestList&) = delete;
-    ~TestList();
+    ~TestList() { FreeChain(l); }
 };
 
 // The values of the chain from the front, walked through prox.
@@ -31,6 +34,9 @@ Chain Values(ListaLinearEnc l);
 
 // The nodes of the chain from the front.
 std::vector<const No*> Nodes(ListaLinearEnc l);
+
+// The line Imprime writes for a list that holds these values, counted right.
+std::string ImprimeLine(const Chain& frontToBack);
 
 // What `body` writes to std::cout, with the stream's buffer swapped for the call.
 std::string CaptureStdout(const std::function<void()>& body);

@@ -19,14 +19,6 @@ namespace {
 // A small range, so values repeat, plus the extremes.
 const int kPool[] = {-2, -1, 0, 1, 2, 3, INT_MIN, INT_MAX, SEM_VALOR};
 
-std::string Line(const std::vector<int>& model) {
-    std::string line = "# elementos: " + std::to_string(model.size()) + " [";
-    for (int v : model) {
-        line += std::to_string(v) + " ";
-    }
-    return line + "]\n";
-}
-
 int ModelBusca(const std::vector<int>& model, int value) {
     auto it = std::find(model.begin(), model.end(), value);
     return it == model.end() ? -1 : static_cast<int>(it - model.begin()) + 1;
@@ -68,10 +60,13 @@ TEST_P(ListModelTest, AgreesWithAVectorAfterEveryStep) {
         ASSERT_EQ(Values(list.l), model) << where;
         ASSERT_EQ(list.l.nElementos, static_cast<int>(model.size())) << where;
         ASSERT_EQ(Busca(list.l, value), ModelBusca(model, value)) << where;
-        ASSERT_EQ(CaptureStdout([&] { Imprime(list.l); }), Line(model)) << where;
+        ASSERT_EQ(CaptureStdout([&] { Imprime(list.l); }), ImprimeLine(model)) << where;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ListModelTest, testing::Values(1u, 2u, 20261211u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ListModelTest, testing::Values(1u, 2u, 20261211u),
+                         [](const testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "list/list.h"
+#include "testing/case_name.h"
+#include "testing/free_log.h"
 #include "testing/list_support.h"
 
 namespace {
@@ -37,20 +39,26 @@ void PrintTo(const RemoveCase& c, std::ostream* os) {
 
 class RemoveTest : public testing::TestWithParam<RemoveCase> {};
 
-TEST_P(RemoveTest, UnlinksTheFirstOccurrenceOnly) {
+TEST_P(RemoveTest, UnlinksAndFreesTheFirstOccurrenceOnly) {
     const RemoveCase& c = GetParam();
     TestList list(c.before);
     std::vector<const No*> staying = Nodes(list.l);
+    std::vector<const void*> unlinked;
     auto match = std::find(c.before.begin(), c.before.end(), c.value);
     if (match != c.before.end()) {
-        staying.erase(staying.begin() + (match - c.before.begin()));
+        const auto at = staying.begin() + (match - c.before.begin());
+        unlinked.push_back(*at);
+        staying.erase(at);
     }
 
-    Remove(list.l, c.value);
+    const auto freed = FreedDuring([&] { Remove(list.l, c.value); });
 
     EXPECT_EQ(Values(list.l), c.after);
     EXPECT_EQ(list.l.nElementos, static_cast<int>(c.after.size()));
     EXPECT_EQ(Nodes(list.l), staying) << "the nodes that stay are the same, in the same order";
+    if (freed) {
+        EXPECT_EQ(*freed, unlinked) << "Remove frees the node it unlinks, and only that one";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RemoveCase{"OnlyNode", {8}, 8, {}},
                     RemoveCase{"NearestTheFront", {6, 7, 6, 5, 6}, 6, {7, 6, 5, 6}},
                     RemoveCase{"Extreme", {INT_MAX, INT_MIN, 0}, INT_MIN, {INT_MAX, 0}}),
-    [](const testing::TestParamInfo<RemoveCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Remove, LeavesTheNewLastNodeEndingTheChain) {
     TestList list{1, 2, 3};
@@ -72,13 +80,14 @@ TEST(Remove, LeavesTheNewLastNodeEndingTheChain) {
 }
 
 struct BuscaCase {
+    const char* name;
     Chain chain;
     int value;
     int position;
 };
 
 void PrintTo(const BuscaCase& c, std::ostream* os) {
-    *os << "Busca " << c.value << " in " << testing::PrintToString(c.chain);
+    *os << c.name << ": Busca " << c.value << " in " << testing::PrintToString(c.chain);
 }
 
 class BuscaTest : public testing::TestWithParam<BuscaCase> {};
@@ -89,12 +98,17 @@ TEST_P(BuscaTest, GivesTheOneBasedPositionOfTheFirstMatch) {
     EXPECT_EQ(Busca(list.l, c.value), c.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BuscaTest,
-    testing::Values(BuscaCase{{}, 0, -1}, BuscaCase{{6, 7, 4, 5}, 6, 1},
-                    BuscaCase{{6, 7, 4, 5}, 4, 3}, BuscaCase{{6, 7, 4, 5}, 5, 4},
-                    BuscaCase{{6, 7, 4, 5}, 9, -1}, BuscaCase{{1, 2, 1, 2}, 2, 2},
-                    BuscaCase{{0, -1, INT_MIN}, INT_MIN, 3}, BuscaCase{{-1}, -1, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, BuscaTest,
+                         testing::Values(BuscaCase{"Empty", {}, 0, -1},
+                                         BuscaCase{"Front", {6, 7, 4, 5}, 6, 1},
+                                         BuscaCase{"Middle", {6, 7, 4, 5}, 4, 3},
+                                         BuscaCase{"Last", {6, 7, 4, 5}, 5, 4},
+                                         BuscaCase{"Absent", {6, 7, 4, 5}, 9, -1},
+                                         BuscaCase{"FirstOfTwo", {1, 2, 1, 2}, 2, 2},
+                                         BuscaCase{"IntMin", {0, -1, INT_MIN}, INT_MIN, 3},
+                                         // -1 is also the answer for "absent".
+                                         BuscaCase{"MinusOne", {-1}, -1, 1}),
+                         CaseName());
 
 TEST(Busca, WalksTheChainWithoutLookingAtTheCount) {
     TestList list{3, 4};
@@ -129,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ImprimeCase{"Signs",
                                 {-3, 0, INT_MIN, INT_MAX, SEM_VALOR},
                                 "# elementos: 5 [-3 0 -2147483648 2147483647 -1000000 ]\n"}),
-    [](const testing::TestParamInfo<ImprimeCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(Imprime, WritesTheStoredCountNotAWalkedOne) {
     TestList list{1, 2};

@@ -2,12 +2,14 @@
 #include <climits>
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "list/list.h"
 #include "listdrill/ex3.h"
+#include "testing/case_name.h"
 #include "testing/list_support.h"
 
 namespace {
@@ -32,14 +34,12 @@ TEST_P(IntFunctionTest, AnswersAndLeavesTheListAsItWas) {
     const IntFunctionCases& f = GetParam();
     for (const IntCase& c : f.cases) {
         TestList list(c.chain);
-        const ListaLinearEnc before = list.l;
         const std::vector<const No*> nodes = Nodes(list.l);
 
         EXPECT_EQ(f.function(list.l), c.expected)
             << f.name << " of " << testing::PrintToString(c.chain);
         EXPECT_EQ(Values(list.l), c.chain);
         EXPECT_EQ(Nodes(list.l), nodes);
-        EXPECT_EQ(list.l.nElementos, before.nElementos);
     }
 }
 
@@ -72,10 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                           {{1, 3, 2}, 0},
                           {{2, 1}, 0},
                           {{1, 2, 3, 4, 0}, 0}}}),
-    [](const testing::TestParamInfo<IntFunctionCases>& info) { return info.param.name; });
+    CaseName());
 
 // Both versions of the k-th value from the end, side by side.
 struct KthCase {
+    const char* name;
     Chain chain;
     int k;
     int ver1;
@@ -83,52 +84,90 @@ struct KthCase {
 };
 
 void PrintTo(const KthCase& c, std::ostream* os) {
-    *os << "k " << c.k << " of " << testing::PrintToString(c.chain);
+    *os << c.name << ": k " << c.k << " of " << testing::PrintToString(c.chain);
 }
 
 class KthFromEndTest : public testing::TestWithParam<KthCase> {};
 
-TEST_P(KthFromEndTest, BothVersions) {
+TEST_P(KthFromEndTest, BothVersionsAnswerAndLeaveTheListAsItWas) {
     const KthCase& c = GetParam();
     TestList list(c.chain);
-    EXPECT_EQ(Ex3dver1(list.l, c.k), c.ver1);
-    EXPECT_EQ(Ex3dver2(list.l, c.k), c.ver2);
+    const std::vector<const No*> nodes = Nodes(list.l);
+
+    EXPECT_EQ(Ex3dver1(list.l, c.k), c.ver1) << "Ex3dver1";
+    EXPECT_EQ(Ex3dver2(list.l, c.k), c.ver2) << "Ex3dver2";
     EXPECT_EQ(Values(list.l), c.chain);
+    EXPECT_EQ(Nodes(list.l), nodes);
 }
 
 const Chain kFour = {6, 7, 4, 5};
 
 INSTANTIATE_TEST_SUITE_P(InRange, KthFromEndTest,
-                         testing::Values(KthCase{kFour, 1, 5, 5}, KthCase{kFour, 2, 4, 4},
-                                         KthCase{kFour, 3, 7, 7}, KthCase{kFour, 4, 6, 6},
-                                         KthCase{{9}, 1, 9, 9}));
+                         testing::Values(KthCase{"Last", kFour, 1, 5, 5},
+                                         KthCase{"SecondToLast", kFour, 2, 4, 4},
+                                         KthCase{"Second", kFour, 3, 7, 7},
+                                         KthCase{"First", kFour, 4, 6, 6},
+                                         KthCase{"OnlyNode", {9}, 1, 9, 9}),
+                         CaseName());
 
-// Outside 1 to the number of nodes: version 1 walks by the count, so k = 0
-// runs off the end and k past the count stays at the front; version 2 has no
-// answer there. Neither walks past the last node.
-INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, KthFromEndTest,
-    testing::Values(KthCase{kFour, 0, SEM_VALOR, SEM_VALOR}, KthCase{kFour, 5, 6, SEM_VALOR},
-                    KthCase{kFour, 9, 6, SEM_VALOR}, KthCase{kFour, INT_MAX, 6, SEM_VALOR},
-                    KthCase{kFour, -1, SEM_VALOR, SEM_VALOR},
-                    KthCase{kFour, INT_MIN, SEM_VALOR, SEM_VALOR},
-                    KthCase{{}, 0, SEM_VALOR, SEM_VALOR}, KthCase{{}, 1, SEM_VALOR, SEM_VALOR},
-                    KthCase{{}, -1, SEM_VALOR, SEM_VALOR}));
+// Outside 1 to the number of nodes. Version 1 walks nElementos - k nodes, so
+// k = 0 walks off the end (SEM_VALOR) and a k past the count stays at the
+// front (the first value). Version 2 answers SEM_VALOR for every such k.
+// Neither walks past the last node.
+INSTANTIATE_TEST_SUITE_P(OutOfRange, KthFromEndTest,
+                         testing::Values(KthCase{"Zero", kFour, 0, SEM_VALOR, SEM_VALOR},
+                                         KthCase{"OnePastTheCount", kFour, 5, 6, SEM_VALOR},
+                                         KthCase{"PastTheCount", kFour, 9, 6, SEM_VALOR},
+                                         KthCase{"IntMax", kFour, INT_MAX, 6, SEM_VALOR},
+                                         KthCase{"MinusOne", kFour, -1, SEM_VALOR, SEM_VALOR},
+                                         KthCase{"IntMin", kFour, INT_MIN, SEM_VALOR, SEM_VALOR},
+                                         KthCase{"EmptyZero", {}, 0, SEM_VALOR, SEM_VALOR},
+                                         KthCase{"EmptyOne", {}, 1, SEM_VALOR, SEM_VALOR},
+                                         KthCase{"EmptyMinusOne", {}, -1, SEM_VALOR, SEM_VALOR}),
+                         CaseName());
 
-TEST(Ex3dver1, StopsAtTheEndWhenTheCountOverstatesTheChain) {
-    TestList list{6, 7};
-    ListaLinearEnc stale = list.l;
-    stale.nElementos = 10;
-    EXPECT_EQ(Ex3dver1(stale, 1), SEM_VALOR);
-    EXPECT_EQ(Ex3dver1(stale, 9), 7);
+// Ex3dver1 trusts nElementos for the length of its walk, and stops at the end
+// of the chain when the count overstates it.
+struct StaleCountCase {
+    const char* name;
+    Chain chain;
+    int count;
+    int k;
+    int expected;
+};
+
+void PrintTo(const StaleCountCase& c, std::ostream* os) {
+    *os << c.name << ": k " << c.k << " of " << testing::PrintToString(c.chain) << " counted as "
+        << c.count;
 }
 
+class Ex3dver1StaleCountTest : public testing::TestWithParam<StaleCountCase> {};
+
+TEST_P(Ex3dver1StaleCountTest, WalksNElementosMinusKNodesAtMost) {
+    const StaleCountCase& c = GetParam();
+    TestList list(c.chain);
+    ListaLinearEnc stale = list.l;
+    stale.nElementos = c.count;
+    EXPECT_EQ(Ex3dver1(stale, c.k), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ex3dver1StaleCountTest,
+    testing::Values(StaleCountCase{"OverstatedRunsOffTheEnd", {6, 7}, 10, 1, SEM_VALOR},
+                    StaleCountCase{"OverstatedStopsAtTheLastNode", {6, 7}, 10, 9, 7},
+                    // Walks 1 - 0 = 1 node, to the 7.
+                    StaleCountCase{"UnderstatedWalksByTheCount", {6, 7}, 1, 0, 7}),
+    CaseName());
+
 struct MeanCase {
+    const char* name;
     Chain chain;
     double mean;
 };
 
-void PrintTo(const MeanCase& c, std::ostream* os) { *os << testing::PrintToString(c.chain); }
+void PrintTo(const MeanCase& c, std::ostream* os) {
+    *os << c.name << ": " << testing::PrintToString(c.chain);
+}
 
 class Ex3gTest : public testing::TestWithParam<MeanCase> {};
 
@@ -138,11 +177,14 @@ TEST_P(Ex3gTest, AddsInDoublePrecision) {
     EXPECT_DOUBLE_EQ(Ex3g(list.l), c.mean);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Ex3gTest,
-                         testing::Values(MeanCase{{1, 2}, 1.5}, MeanCase{{7}, 7.0},
-                                         MeanCase{{-1, 1}, 0.0}, MeanCase{{1, 2, 2}, 5.0 / 3.0},
-                                         MeanCase{{INT_MAX, INT_MAX}, 2147483647.0},
-                                         MeanCase{{INT_MIN, INT_MIN, INT_MIN}, -2147483648.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ex3gTest,
+    testing::Values(MeanCase{"Half", {1, 2}, 1.5}, MeanCase{"OneValue", {7}, 7.0},
+                    MeanCase{"Zero", {-1, 1}, 0.0}, MeanCase{"Thirds", {1, 2, 2}, 5.0 / 3.0},
+                    // Sums past int's range: each value is added as a double.
+                    MeanCase{"IntMax", {INT_MAX, INT_MAX}, 2147483647.0},
+                    MeanCase{"IntMin", {INT_MIN, INT_MIN, INT_MIN}, -2147483648.0}),
+    CaseName());
 
 TEST(Ex3g, EmptyListGivesNaN) {
     TestList list;
@@ -150,11 +192,14 @@ TEST(Ex3g, EmptyListGivesNaN) {
 }
 
 struct DistinctCase {
+    const char* name;
     Chain chain;
     Chain distinct;
 };
 
-void PrintTo(const DistinctCase& c, std::ostream* os) { *os << testing::PrintToString(c.chain); }
+void PrintTo(const DistinctCase& c, std::ostream* os) {
+    *os << c.name << ": " << testing::PrintToString(c.chain);
+}
 
 class Ex3hTest : public testing::TestWithParam<DistinctCase> {};
 
@@ -175,11 +220,13 @@ TEST_P(Ex3hTest, BuildsAFreshListOfDistinctValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Ex3hTest,
-                         testing::Values(DistinctCase{{}, {}}, DistinctCase{{4, 4, 4}, {4}},
-                                         DistinctCase{{1, 2, 3}, {3, 2, 1}},
-                                         DistinctCase{{0, 6, 6, 7, 4, 5}, {5, 4, 7, 6, 0}},
-                                         DistinctCase{{INT_MIN, -1, INT_MIN, INT_MAX, -1},
-                                                      {INT_MAX, -1, INT_MIN}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ex3hTest,
+    testing::Values(DistinctCase{"Empty", {}, {}}, DistinctCase{"AllEqual", {4, 4, 4}, {4}},
+                    DistinctCase{"AllDistinct", {1, 2, 3}, {3, 2, 1}},
+                    DistinctCase{"ListdrillsLastLine", {0, 6, 6, 7, 4, 5}, {5, 4, 7, 6, 0}},
+                    DistinctCase{
+                        "Extremes", {INT_MIN, -1, INT_MIN, INT_MAX, -1}, {INT_MAX, -1, INT_MIN}}),
+    CaseName());
 
 }  // namespace

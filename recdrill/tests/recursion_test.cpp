@@ -6,6 +6,7 @@
 
 #include "list/list.h"
 #include "recdrill/recursion.h"
+#include "testing/case_name.h"
 #include "testing/list_support.h"
 
 namespace {
@@ -76,6 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{SEM_VALOR + 1, INT_MIN}, SEM_VALOR + 1},
                                 // Values of SEM_VALOR or less cannot beat the empty chain's answer.
                                 {{INT_MIN, SEM_VALOR - 1}, SEM_VALOR}}}),
-    [](const testing::TestParamInfo<RecursiveFunctionCases>& info) { return info.param.name; });
+    CaseName());
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "output/output.h"
+#include "closeout/closeout.h"
 
 #include <cstdio>
 #include <cstdlib>

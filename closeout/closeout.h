@@ -1,5 +1,5 @@
-#ifndef OUTPUT_OUTPUT_H
-#define OUTPUT_OUTPUT_H
+#ifndef CLOSEOUT_CLOSEOUT_H
+#define CLOSEOUT_CLOSEOUT_H
 
 // The last step of every program: makes sure that what it wrote reached
 // standard output. It flushes std::cout and the C stream stdout, then closes

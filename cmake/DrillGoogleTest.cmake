@@ -1,0 +1,57 @@
+# GoogleTest for the unit tests: an installed copy where there is one,
+# otherwise this release, downloaded once into the build tree. A download that
+# cannot be made stops the configuration at once, saying what to install and
+# how to build without the unit tests.
+
+include(FetchContent)
+include(GoogleTest)
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+
+set(_drill_gtest_url https://github.com/google/googletest/archive/refs/tags/v1.14.0.tar.gz)
+set(_drill_gtest_hash SHA256=8ad598c73ad796e0d8280b082cebd82a630d73e73cd3c70057938a6501bba5d7)
+
+# A build that names GoogleTest's sources (FETCHCONTENT_SOURCE_DIR_GOOGLETEST,
+# as the 32-bit preset does) or forbids an installed copy uses neither.
+if(NOT FETCHCONTENT_SOURCE_DIR_GOOGLETEST AND NOT FETCHCONTENT_TRY_FIND_PACKAGE_MODE STREQUAL "NEVER")
+  find_package(GTest QUIET)
+endif()
+
+if(NOT GTest_FOUND)
+  if(NOT FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
+    # One attempt, given up after 20 s without data. FetchContent's own
+    # download would retry for minutes before failing with no hint.
+    set(_drill_gtest_archive "${PROJECT_BINARY_DIR}/_deps/googletest-1.14.0.tar.gz")
+    if(NOT EXISTS "${_drill_gtest_archive}")
+      message(STATUS "GoogleTest is not installed: downloading ${_drill_gtest_url}")
+      file(DOWNLOAD "${_drill_gtest_url}" "${_drill_gtest_archive}.part"
+        INACTIVITY_TIMEOUT 20 TIMEOUT 300 STATUS _drill_gtest_status)
+      list(GET _drill_gtest_status 0 _drill_gtest_code)
+      if(_drill_gtest_code EQUAL 0)
+        file(SHA256 "${_drill_gtest_archive}.part" _drill_gtest_got)
+        if(NOT "SHA256=${_drill_gtest_got}" STREQUAL _drill_gtest_hash)
+          set(_drill_gtest_code 1)
+          set(_drill_gtest_status "1;the file downloaded is not the release expected")
+        endif()
+      endif()
+      if(NOT _drill_gtest_code EQUAL 0)
+        file(REMOVE "${_drill_gtest_archive}.part")
+        list(GET _drill_gtest_status 1 _drill_gtest_why)
+        message(FATAL_ERROR
+          "GoogleTest não está instalado e não foi possível baixá-lo (${_drill_gtest_why}).\n"
+          "Os testes de unidade precisam dele. Instale o pacote (Debian/Ubuntu: "
+          "apt-get install libgtest-dev) ou configure sem os testes de unidade:\n"
+          "    cmake --preset test -DDRILL_UNIT_TESTS=OFF\n"
+          "Os testes dos programas inteiros continuam.\n"
+          "GoogleTest is not installed and could not be downloaded. Install it "
+          "(Debian/Ubuntu: apt-get install libgtest-dev) or configure without the "
+          "unit tests, as above; the whole-program tests still run.")
+      endif()
+      file(RENAME "${_drill_gtest_archive}.part" "${_drill_gtest_archive}")
+    endif()
+    set(_drill_gtest_url "${_drill_gtest_archive}")
+  endif()
+  FetchContent_Declare(googletest URL "${_drill_gtest_url}" URL_HASH ${_drill_gtest_hash})
+  FetchContent_MakeAvailable(googletest)
+endif()
