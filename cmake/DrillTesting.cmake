@@ -67,6 +67,8 @@ endfunction()
 #   same output.
 # - <program>.write_failure (where there is a /dev/full and a POSIX shell)
 #   requires the program to report a standard output it could not write to.
+# - <program>.readme_command (where g++ is found) builds the program with the
+#   g++ line that each README gives for it, and checks its output.
 function(add_output_test program expected)
   set(expected "${CMAKE_CURRENT_SOURCE_DIR}/${expected}")
   set(options)
@@ -107,7 +109,21 @@ function(add_output_test program expected)
     drill_program_test_properties(${program}.write_failure ${program} output)
   endif()
 
+  if(DRILL_README_COMPILER AND UNIX AND NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME ${program}.readme_command
+      COMMAND ${CMAKE_COMMAND}
+        -D "READMES=${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/README.en.md"
+        -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+        -D WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/readme_command/${program}
+        -D PROGRAM_NAME=${program}
+        -D EXPECTED=${expected}
+        -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_readme_command.cmake)
+    set_tests_properties(${program}.readme_command PROPERTIES LABELS docs)
+  endif()
 endfunction()
+
+# The README's lines for building with a compiler alone name g++.
+find_program(DRILL_README_COMPILER g++)
 
 # add_allocation_failure_test(<program> <expected file> <message>):
 # <program>.allocation_failure runs the program's test build with its 1st, 2nd,
