@@ -39,14 +39,19 @@ if(NOT GTest_FOUND)
         file(REMOVE "${_drill_gtest_archive}.part")
         list(GET _drill_gtest_status 1 _drill_gtest_why)
         message(FATAL_ERROR
-          "GoogleTest não está instalado e não foi possível baixá-lo (${_drill_gtest_why}).\n"
-          "Os testes de unidade precisam dele. Instale o pacote (Debian/Ubuntu: "
-          "apt-get install libgtest-dev) ou configure sem os testes de unidade:\n"
-          "    cmake --preset test -DDRILL_UNIT_TESTS=OFF\n"
-          "Os testes dos programas inteiros continuam.\n"
-          "GoogleTest is not installed and could not be downloaded. Install it "
-          "(Debian/Ubuntu: apt-get install libgtest-dev) or configure without the "
-          "unit tests, as above; the whole-program tests still run.")
+          "O GoogleTest, de que os testes de unidade precisam, não está instalado, "
+          "e não foi possível baixá-lo (${_drill_gtest_why}). Faça uma destas duas "
+          "coisas:\n"
+          "  - instale o GoogleTest (Debian/Ubuntu: sudo apt-get install libgtest-dev)\n"
+          "    e rode o comando de novo; ou\n"
+          "  - configure sem os testes de unidade, com\n"
+          "        cmake --preset test -DDRILL_UNIT_TESTS=OFF\n"
+          "    e depois rode cmake --workflow --preset test como sempre: os testes\n"
+          "    dos programas inteiros continuam sendo executados.\n"
+          "GoogleTest, which the unit tests need, is not installed and could not be "
+          "downloaded. Install it (Debian/Ubuntu: sudo apt-get install libgtest-dev), "
+          "or configure without the unit tests as above; the whole-program tests "
+          "still run.")
       endif()
       file(RENAME "${_drill_gtest_archive}.part" "${_drill_gtest_archive}")
     endif()
