@@ -2,8 +2,9 @@
 // the way a reader meets it: scaled to fit a hosted Markdown column. Fails
 // when a diagram does not render, when its text, once scaled, is smaller than
 // a reader can read, when a label says "null" where the code says nullptr, or
-// when the page logs an error. Saves a screenshot of each diagram, for a
-// person to look at.
+// when the page logs an error. Every picture a page shows (![...](file)) must
+// exist and draw in the column too. Saves a screenshot of each diagram and
+// picture, for a person to look at.
 //
 //   npm ci && npm test                (in this folder)
 //   node check.mjs [output folder]    (default: ../build/diagramcheck)
@@ -41,6 +42,26 @@ function diagramsOf(text) {
         found.push({ line, code: match[1] });
     }
     return found;
+}
+
+// Every picture a page shows, as a path from the project root.
+function picturesOf(file, text) {
+    return [...text.matchAll(/!\[[^\]]*\]\(([^)\s]+)\)/g)].map((match) =>
+        path.join(path.dirname(file), match[1]),
+    );
+}
+
+// Runs in the page: draws one picture in the column, from a data URL.
+async function drawInColumn(url) {
+    const column = document.getElementById("column");
+    column.innerHTML = `<img style="max-width:100%" src="${url}">`;
+    const image = column.querySelector("img");
+    try {
+        await image.decode();
+    } catch (error) {
+        return { error: String(error?.message ?? error) };
+    }
+    return { natural: image.naturalWidth, shown: image.getBoundingClientRect().width };
 }
 
 // Runs in the page: renders one diagram into the column and measures it.
@@ -131,14 +152,37 @@ async function main() {
                     failures.push(`${where}: labels say null where the code says nullptr: ${nulls}`);
                 }
             }
+            for (const picture of picturesOf(file, text)) {
+                let data;
+                try {
+                    data = await readFile(path.join(root, picture));
+                } catch {
+                    failures.push(`${file}: shows ${picture}, which does not exist`);
+                    continue;
+                }
+                const type = picture.endsWith(".svg") ? "image/svg+xml" : "image/png";
+                const url = `data:${type};base64,${data.toString("base64")}`;
+                const result = await page.evaluate(drawInColumn, url);
+                if (result.error || !(result.natural > 0)) {
+                    failures.push(`${file}: ${picture} does not draw: ${result.error ?? "no size"}`);
+                    continue;
+                }
+                count++;
+                const shot = `${picture.replace(/[/.]/g, "_")}.png`;
+                await (await page.$("#column img")).screenshot({ path: path.join(out, shot) });
+                console.log(
+                    `${file}: ${picture}, ${result.natural} px wide, shown at ` +
+                        `${Math.round(result.shown)} px -> ${shot}`,
+                );
+            }
         }
         failures.push(...pageErrors.map((error) => `the page logged an error: ${error}`));
     } finally {
         await browser.close();
     }
 
-    if (count === 0) failures.push("no ```mermaid block found in the pages");
-    console.log(`\n${count} diagrams; screenshots in ${out}`);
+    if (count === 0) failures.push("no diagram or picture found in the pages");
+    console.log(`\n${count} diagrams and pictures; screenshots in ${out}`);
     if (failures.length > 0) {
         console.error(`\n${failures.length} problems:\n- ${failures.join("\n- ")}`);
         process.exit(1);
