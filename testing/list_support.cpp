@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 void FreeChain(ListaLinearEnc& l) {
@@ -14,8 +15,16 @@ void FreeChain(ListaLinearEnc& l) {
 }
 
 TestList::TestList(const Chain& frontToBack) {
-    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
-        Insere(l, *it);
+    No** link = &l.inicio;
+    for (int v : frontToBack) {
+        No* const node = static_cast<No*>(std::malloc(sizeof(No)));
+        if (node == nullptr) {
+            throw std::bad_alloc();
+        }
+        *node = No{v, nullptr};
+        *link = node;
+        link = &node->prox;
+        l.nElementos++;
     }
 }
 

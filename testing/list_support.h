@@ -16,7 +16,9 @@ void FreeChain(ListaLinearEnc& l);
 
 // A list owned by a test: built front to back from the values given, or taken
 // over from a function that returns one, and freed node by node when the test
-// ends, so a leak check over the tests means something.
+// ends, so a leak check over the tests means something. Its nodes come from
+// malloc here, not from Insere, so a test of another function does not lean
+// on Insere being right.
 struct TestList {
     ListaLinearEnc l{nullptr, 0};
 

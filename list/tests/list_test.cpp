@@ -9,22 +9,48 @@
 #include "list/list.h"
 #include "testing/case_name.h"
 #include "testing/free_log.h"
+#include "testing/list_facts.h"
 #include "testing/list_support.h"
 
 namespace {
 
-TEST(Insere, LinksEachValueAtTheFrontAndCountsIt) {
-    TestList list;
-    Insere(list.l, 5);
-    const No* first = list.l.inicio;
-    Insere(list.l, 4);
-    Insere(list.l, 4);
+// Each row is one Insere on the list the row before left: 5, then 4, then 4.
+struct InsereCase {
+    const char* name;
+    Chain before;
+    int value;
+    Chain after;
+};
 
-    EXPECT_EQ(Values(list.l), (Chain{4, 4, 5}));
-    EXPECT_EQ(list.l.nElementos, 3);
-    EXPECT_EQ(Nodes(list.l).back(), first) << "earlier nodes stay where they are";
-    EXPECT_EQ(first->prox, nullptr);
+void PrintTo(const InsereCase& c, std::ostream* os) {
+    *os << c.name << ": Insere " << c.value << " into " << testing::PrintToString(c.before);
 }
+
+class InsereTest : public testing::TestWithParam<InsereCase> {};
+
+TEST_P(InsereTest, LinksTheValueAtTheFrontAndCountsIt) {
+    const InsereCase& c = GetParam();
+    TestList list(c.before);
+    const std::vector<const No*> earlier = Nodes(list.l);
+    RecordListCase("Insere", ListCall("Insere", c.value), list.l);
+
+    Insere(list.l, c.value);
+
+    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.after);
+    EXPECT_PRED_FORMAT2(CountIs, list.l.nElementos, static_cast<int>(c.after.size()));
+    std::vector<const No*> behindTheFront = Nodes(list.l);
+    if (!behindTheFront.empty()) {
+        behindTheFront.erase(behindTheFront.begin());
+    }
+    EXPECT_PRED_FORMAT2(NodesAre, behindTheFront, earlier)
+        << "earlier nodes stay where they are, behind the new one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InsereTest,
+                         testing::Values(InsereCase{"IntoEmpty", {}, 5, {5}},
+                                         InsereCase{"AtTheFront", {5}, 4, {4, 5}},
+                                         InsereCase{"Duplicate", {4, 5}, 4, {4, 4, 5}}),
+                         CaseName());
 
 struct RemoveCase {
     const char* name;
@@ -51,13 +77,17 @@ TEST_P(RemoveTest, UnlinksAndFreesTheFirstOccurrenceOnly) {
         staying.erase(at);
     }
 
+    RecordListCase("Remove", ListCall("Remove", c.value), list.l);
+
     const auto freed = FreedDuring([&] { Remove(list.l, c.value); });
 
-    EXPECT_EQ(Values(list.l), c.after);
-    EXPECT_EQ(list.l.nElementos, static_cast<int>(c.after.size()));
-    EXPECT_EQ(Nodes(list.l), staying) << "the nodes that stay are the same, in the same order";
+    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.after);
+    EXPECT_PRED_FORMAT2(CountIs, list.l.nElementos, static_cast<int>(c.after.size()));
+    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), staying)
+        << "the nodes that stay are the same, in the same order";
     if (freed) {
-        EXPECT_EQ(*freed, unlinked) << "Remove frees the node it unlinks, and only that one";
+        EXPECT_PRED_FORMAT2(FreedAre, *freed, unlinked)
+            << "Remove frees the node it unlinks, and only that one";
     }
 }
 
@@ -74,9 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Remove, LeavesTheNewLastNodeEndingTheChain) {
     TestList list{1, 2, 3};
+    RecordListCase("Remove", ListCall("Remove", 3), list.l);
     Remove(list.l, 3);
-    ASSERT_EQ(Nodes(list.l).size(), 2u);
-    EXPECT_EQ(list.l.inicio->prox->prox, nullptr);
+    ASSERT_PRED_FORMAT2(ChainIs, Values(list.l), (Chain{1, 2}));
+    EXPECT_EQ(list.l.inicio->prox->prox, nullptr) << "the 2 ends the chain";
 }
 
 struct BuscaCase {
@@ -95,7 +126,8 @@ class BuscaTest : public testing::TestWithParam<BuscaCase> {};
 TEST_P(BuscaTest, GivesTheOneBasedPositionOfTheFirstMatch) {
     const BuscaCase& c = GetParam();
     TestList list(c.chain);
-    EXPECT_EQ(Busca(list.l, c.value), c.position);
+    RecordListCase("Busca", ListCall("Busca", c.value), list.l);
+    EXPECT_PRED_FORMAT2(AnswerIs, Busca(list.l, c.value), c.position);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuscaTest,
@@ -114,7 +146,8 @@ TEST(Busca, WalksTheChainWithoutLookingAtTheCount) {
     TestList list{3, 4};
     ListaLinearEnc wrongCount = list.l;
     wrongCount.nElementos = 0;
-    EXPECT_EQ(Busca(wrongCount, 4), 2);
+    RecordListCase("Busca", ListCall("Busca", 4), wrongCount);
+    EXPECT_PRED_FORMAT2(AnswerIs, Busca(wrongCount, 4), 2);
 }
 
 struct ImprimeCase {
@@ -132,7 +165,8 @@ class ImprimeTest : public testing::TestWithParam<ImprimeCase> {};
 TEST_P(ImprimeTest, WritesTheCountAndEveryValueOnOneLine) {
     const ImprimeCase& c = GetParam();
     TestList list(c.chain);
-    EXPECT_EQ(CaptureStdout([&] { Imprime(list.l); }), c.line);
+    RecordListCase("Imprime", ListCall("Imprime"), list.l);
+    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStdout([&] { Imprime(list.l); }), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +183,9 @@ TEST(Imprime, WritesTheStoredCountNotAWalkedOne) {
     TestList list{1, 2};
     ListaLinearEnc wrongCount = list.l;
     wrongCount.nElementos = 7;
-    EXPECT_EQ(CaptureStdout([&] { Imprime(wrongCount); }), "# elementos: 7 [1 2 ]\n");
+    RecordListCase("Imprime", ListCall("Imprime"), wrongCount);
+    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStdout([&] { Imprime(wrongCount); }),
+                        std::string("# elementos: 7 [1 2 ]\n"));
 }
 
 }  // namespace

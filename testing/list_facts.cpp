@@ -1,0 +1,162 @@
+#include "testing/list_facts.h"
+
+#include <algorithm>
+
+namespace {
+
+// The nodes the running test's call was given, and their values.
+struct Given {
+    const testing::TestInfo* test = nullptr;
+    std::vector<const No*> nodes;
+    Chain values;
+};
+
+Given given;
+
+void Remember(const No* p) {
+    given = Given{testing::UnitTest::GetInstance()->current_test_info(), {}, {}};
+    for (; p != nullptr; p = p->prox) {
+        given.nodes.push_back(p);
+        given.values.push_back(p->valor);
+    }
+}
+
+// The place of a given node, counted from 1, or 0.
+std::size_t PlaceOf(const void* block) {
+    if (given.test != testing::UnitTest::GetInstance()->current_test_info()) {
+        return 0;
+    }
+    const auto at = std::find(given.nodes.begin(), given.nodes.end(), block);
+    return at == given.nodes.end() ? 0 : static_cast<std::size_t>(at - given.nodes.begin()) + 1;
+}
+
+// "#2", or "new" for a node the call was not given.
+std::string NodeName(const void* node) {
+    const std::size_t place = PlaceOf(node);
+    return place == 0 ? "new" : "#" + std::to_string(place);
+}
+
+// "#1 #2 #4", or "none".
+std::string ShowNodes(const std::vector<const No*>& nodes) {
+    if (nodes.empty()) {
+        return "none";
+    }
+    std::string shown;
+    for (const No* node : nodes) {
+        shown += (shown.empty() ? "" : " ") + NodeName(node);
+    }
+    return shown;
+}
+
+// "0 nodes", "1 node: #1 (6)", "2 nodes: #1 (6), #3 (4)".
+std::string ShowFreed(const std::vector<const void*>& blocks) {
+    std::string shown = std::to_string(blocks.size()) + (blocks.size() == 1 ? " node" : " nodes");
+    const char* separator = ": ";
+    for (const void* block : blocks) {
+        const std::size_t place = PlaceOf(block);
+        shown += separator;
+        shown += place == 0 ? "a block that was not in the list"
+                            : "#" + std::to_string(place) + " (" +
+                                  std::to_string(given.values[place - 1]) + ")";
+        separator = ", ";
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string ShowChain(const Chain& values) {
+    std::string shown = "[";
+    for (std::size_t i = 0; i < values.size(); i++) {
+        shown += (i == 0 ? "" : " ") + std::to_string(values[i]);
+    }
+    return shown + "]";
+}
+
+std::string ShowList(ListaLinearEnc l) {
+    return ShowChain(Values(l)) + ", nElementos = " + std::to_string(l.nElementos);
+}
+
+std::string ListCall(const std::string& function) { return function + "(l)"; }
+
+std::string ListCall(const std::string& function, int argument) {
+    return function + "(l, " + std::to_string(argument) + ")";
+}
+
+void RecordListCase(const std::string& function, const std::string& call, ListaLinearEnc l) {
+    RecordCase(function, call, "l = " + ShowList(l));
+    Remember(l.inicio);
+}
+
+void RecordChainCase(const std::string& function, const std::string& call, const No* p) {
+    std::string before = p == nullptr ? "p = nullptr" : "p";
+    for (const No* q = p; q != nullptr; q = q->prox) {
+        before += " -> " + std::to_string(q->valor);
+    }
+    RecordCase(function, call, before);
+    Remember(p);
+}
+
+testing::AssertionResult ChainIs(const char* /*gotText*/, const char* /*expectedText*/,
+                                 const Chain& got, const Chain& expected) {
+    if (got == expected) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("chain", "left the chain", ShowChain(expected), ShowChain(got));
+}
+
+testing::AssertionResult CountIs(const char* /*gotText*/, const char* /*expectedText*/, int got,
+                                 int expected) {
+    if (got == expected) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("count", "left", "nElementos = " + std::to_string(expected),
+                    "nElementos = " + std::to_string(got));
+}
+
+testing::AssertionResult NodesAre(const char* /*gotText*/, const char* /*expectedText*/,
+                                  const std::vector<const No*>& got,
+                                  const std::vector<const No*>& expected) {
+    if (got == expected) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("nodes", "left the nodes", ShowNodes(expected), ShowNodes(got));
+}
+
+testing::AssertionResult FreedAre(const char* /*gotText*/, const char* /*expectedText*/,
+                                  const std::vector<const void*>& got,
+                                  const std::vector<const void*>& expected) {
+    if (got == expected) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("freed", "freed", ShowFreed(expected), ShowFreed(got));
+}
+
+testing::AssertionResult ResultValuesAre(const char* /*gotText*/, const char* /*expectedText*/,
+                                         ListaLinearEnc got, const Chain& expected) {
+    if (Values(got) == expected) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("result", "returned",
+                    ShowChain(expected) + ", nElementos = " + std::to_string(expected.size()),
+                    ShowList(got));
+}
+
+testing::AssertionResult ResultCountIs(const char* /*gotText*/, const char* /*expectedText*/,
+                                       ListaLinearEnc got, const Chain& expected) {
+    if (got.nElementos == static_cast<int>(expected.size())) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("result", "returned",
+                    ShowChain(expected) + ", nElementos = " + std::to_string(expected.size()),
+                    ShowList(got));
+}
+
+testing::AssertionResult IsANewNode(const char* /*gotText*/, const char* /*expectedText*/,
+                                    const No* got, const std::vector<const No*>& argumentNodes) {
+    if (std::count(argumentNodes.begin(), argumentNodes.end(), got) == 0) {
+        return testing::AssertionSuccess();
+    }
+    return Mismatch("result", "returned a list holding", "only new nodes",
+                    "node " + NodeName(got) + " of l");
+}
