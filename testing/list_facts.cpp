@@ -63,15 +63,24 @@ std::string ShowFreed(const std::vector<const void*>& blocks) {
     return shown;
 }
 
+// The values with the separator between them; past 20 values, the first 10,
+// "...", the last 5 and how many there are.
+std::string ShowValues(const Chain& values, const std::string& separator) {
+    const std::size_t n = values.size();
+    std::string shown;
+    for (std::size_t i = 0; i < n; i++) {
+        if (n > 20 && i == 10) {
+            shown += separator + "...";
+            i = n - 5;
+        }
+        shown += (i == 0 ? "" : separator) + std::to_string(values[i]);
+    }
+    return n > 20 ? shown + " (" + std::to_string(n) + " values)" : shown;
+}
+
 }  // namespace
 
-std::string ShowChain(const Chain& values) {
-    std::string shown = "[";
-    for (std::size_t i = 0; i < values.size(); i++) {
-        shown += (i == 0 ? "" : " ") + std::to_string(values[i]);
-    }
-    return shown + "]";
-}
+std::string ShowChain(const Chain& values) { return "[" + ShowValues(values, " ") + "]"; }
 
 std::string ShowList(ListaLinearEnc l) {
     return ShowChain(Values(l)) + ", nElementos = " + std::to_string(l.nElementos);
@@ -84,17 +93,14 @@ std::string ListCall(const std::string& function, int argument) {
 }
 
 void RecordListCase(const std::string& function, const std::string& call, ListaLinearEnc l) {
-    RecordCase(function, call, "l = " + ShowList(l));
     Remember(l.inicio);
+    RecordCase(function, call, "l = " + ShowList(l));
 }
 
 void RecordChainCase(const std::string& function, const std::string& call, const No* p) {
-    std::string before = p == nullptr ? "p = nullptr" : "p";
-    for (const No* q = p; q != nullptr; q = q->prox) {
-        before += " -> " + std::to_string(q->valor);
-    }
-    RecordCase(function, call, before);
     Remember(p);
+    RecordCase(function, call,
+               p == nullptr ? "p = nullptr" : "p -> " + ShowValues(given.values, " -> "));
 }
 
 testing::AssertionResult ChainIs(const char* /*gotText*/, const char* /*expectedText*/,

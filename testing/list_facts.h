@@ -14,7 +14,8 @@
 // The nodes the call is given are remembered and named by their place there:
 // #1 is the first node, #2 the one after it.
 
-// "[6 7 4 5]".
+// "[6 7 4 5]". Past 20 values, the first 10, "...", the last 5 and how many
+// there are: "[1 1 1 1 1 1 1 1 1 1 ... 1 1 1 1 1] (5000 values)".
 std::string ShowChain(const Chain& values);
 
 // "[6 7 4 5], nElementos = 4".

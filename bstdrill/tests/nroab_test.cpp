@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "bstdrill/nroab.h"
+#include "bstdrill/tests/tree_count.h"
 
 namespace {
 
+TEST_P(TreeCountTest, CountsTheTrees) { CheckTreeCount(GetParam()); }
+
 // The number of binary search trees on n keys, n = 0 to 14 (the Catalan
 // numbers); nroab_slow_test.cpp goes on from 15.
-constexpr int kCounts[] = {1,    1,    2,     5,     14,     42,     132,    429,
-                           1430, 4862, 16796, 58786, 208012, 742900, 2674440};
+INSTANTIATE_TEST_SUITE_P(UpToFourteenKeys, TreeCountTest,
+                         testing::Values(TreeCount{0, 1}, TreeCount{1, 1}, TreeCount{2, 2},
+                                         TreeCount{3, 5}, TreeCount{4, 14}, TreeCount{5, 42},
+                                         TreeCount{6, 132}, TreeCount{7, 429}, TreeCount{8, 1430},
+                                         TreeCount{9, 4862}, TreeCount{10, 16796},
+                                         TreeCount{11, 58786}, TreeCount{12, 208012},
+                                         TreeCount{13, 742900}, TreeCount{14, 2674440}),
+                         KeysName);
 
-TEST(NroAB, CountsTheTreesOnUpToFourteenKeys) {
-    for (int n = 0; n <= 14; n++) {
-        EXPECT_EQ(NroAB(n), kCounts[n]) << "n = " << n;
-    }
-}
-
-TEST(NroAB, NegativeKeyCountsGiveZero) {
-    for (int n : {-1, -2, -19}) {
-        EXPECT_EQ(NroAB(n), 0) << "n = " << n;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(NegativeKeyCountsGiveZero, TreeCountTest,
+                         testing::Values(TreeCount{-1, 0}, TreeCount{-2, 0}, TreeCount{-19, 0}),
+                         KeysName);
 
 }  // namespace

@@ -1,8 +1,5 @@
-#include <algorithm>
 #include <climits>
-#include <cmath>
 #include <ostream>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,69 +7,95 @@
 #include "list/list.h"
 #include "listdrill/ex3.h"
 #include "testing/case_name.h"
+#include "testing/list_facts.h"
 #include "testing/list_support.h"
 
 namespace {
 
-// One table row: a chain and what a function of one list gives for it.
+// One table row: a function of one list, a chain, and the function's answer.
 struct IntCase {
+    const char* name;
+    const char* function;
+    int (*call)(ListaLinearEnc);
     Chain chain;
     int expected;
 };
 
-struct IntFunctionCases {
-    const char* name;
-    int (*function)(ListaLinearEnc);
-    std::vector<IntCase> cases;
-};
-
-void PrintTo(const IntFunctionCases& f, std::ostream* os) { *os << f.name; }
-
-class IntFunctionTest : public testing::TestWithParam<IntFunctionCases> {};
-
-TEST_P(IntFunctionTest, AnswersAndLeavesTheListAsItWas) {
-    const IntFunctionCases& f = GetParam();
-    for (const IntCase& c : f.cases) {
-        TestList list(c.chain);
-        const std::vector<const No*> nodes = Nodes(list.l);
-
-        EXPECT_EQ(f.function(list.l), c.expected)
-            << f.name << " of " << testing::PrintToString(c.chain);
-        EXPECT_EQ(Values(list.l), c.chain);
-        EXPECT_EQ(Nodes(list.l), nodes);
-    }
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.function << " of " << testing::PrintToString(c.chain);
 }
 
+struct Row {
+    const char* name;
+    Chain chain;
+    int expected;
+};
+
+std::vector<IntCase> Rows(const char* function, int (*call)(ListaLinearEnc),
+                          const std::vector<Row>& rows) {
+    std::vector<IntCase> cases;
+    for (const Row& row : rows) {
+        cases.push_back(IntCase{row.name, function, call, row.chain, row.expected});
+    }
+    return cases;
+}
+
+class IntFunctionTest : public testing::TestWithParam<IntCase> {};
+
+TEST_P(IntFunctionTest, AnswersAndLeavesTheListAsItWas) {
+    const IntCase& c = GetParam();
+    TestList list(c.chain);
+    const std::vector<const No*> nodes = Nodes(list.l);
+    RecordListCase(c.function, ListCall(c.function), list.l);
+
+    EXPECT_PRED_FORMAT2(AnswerIs, c.call(list.l), c.expected);
+    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
+    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
+}
+
+// Values greater than 0.
+INSTANTIATE_TEST_SUITE_P(Ex3a, IntFunctionTest,
+                         testing::ValuesIn(Rows("Ex3a", Ex3a,
+                                                {{"Empty", {}, 0},
+                                                 {"Mixed", {3, 0, -2, 5}, 2},
+                                                 {"NoneAboveZero", {0, -1, INT_MIN}, 0},
+                                                 {"AllAboveZero", {INT_MAX, 1, 1}, 3}})),
+                         CaseName());
+
+// The largest value.
 INSTANTIATE_TEST_SUITE_P(
-    Sheet, IntFunctionTest,
-    testing::Values(
-        IntFunctionCases{
-            "Ex3a",  // values greater than 0
-            Ex3a,
-            {{{}, 0}, {{3, 0, -2, 5}, 2}, {{0, -1, INT_MIN}, 0}, {{INT_MAX, 1, 1}, 3}}},
-        IntFunctionCases{"Ex3b",  // the largest value
-                         Ex3b,
-                         {{{}, SEM_VALOR},
-                          {{-5, -3}, -3},
-                          {{1, INT_MAX, 3}, INT_MAX},
-                          {{4, 9, 9, 2}, 9},
-                          {{SEM_VALOR}, SEM_VALOR},
-                          {{INT_MIN, SEM_VALOR - 1}, SEM_VALOR},
-                          {{INT_MIN, SEM_VALOR + 1}, SEM_VALOR + 1}}},
-        IntFunctionCases{"Ex3c",  // the last value
-                         Ex3c,
-                         {{{}, SEM_VALOR}, {{8}, 8}, {{6, 7, 4, 5}, 5}, {{1, INT_MIN}, INT_MIN}}},
-        IntFunctionCases{"Ex3f",  // 1 when the values never decrease
-                         Ex3f,
-                         {{{}, 1},
-                          {{7}, 1},
-                          {{1, 2, 2, 3}, 1},
-                          {{5, 5, 5}, 1},
-                          {{INT_MIN, 0, INT_MAX}, 1},
-                          {{1, 3, 2}, 0},
-                          {{2, 1}, 0},
-                          {{1, 2, 3, 4, 0}, 0}}}),
+    Ex3b, IntFunctionTest,
+    testing::ValuesIn(Rows("Ex3b", Ex3b,
+                           {{"Empty", {}, SEM_VALOR},
+                            {"AllNegative", {-5, -3}, -3},
+                            {"IntMax", {1, INT_MAX, 3}, INT_MAX},
+                            {"LargestTwice", {4, 9, 9, 2}, 9},
+                            {"OnlySemValor", {SEM_VALOR}, SEM_VALOR},
+                            {"BelowSemValor", {INT_MIN, SEM_VALOR - 1}, SEM_VALOR},
+                            {"JustAboveSemValor", {INT_MIN, SEM_VALOR + 1}, SEM_VALOR + 1}})),
     CaseName());
+
+// The last value.
+INSTANTIATE_TEST_SUITE_P(Ex3c, IntFunctionTest,
+                         testing::ValuesIn(Rows("Ex3c", Ex3c,
+                                                {{"Empty", {}, SEM_VALOR},
+                                                 {"OnlyNode", {8}, 8},
+                                                 {"Four", {6, 7, 4, 5}, 5},
+                                                 {"IntMin", {1, INT_MIN}, INT_MIN}})),
+                         CaseName());
+
+// 1 when the values never decrease.
+INSTANTIATE_TEST_SUITE_P(Ex3f, IntFunctionTest,
+                         testing::ValuesIn(Rows("Ex3f", Ex3f,
+                                                {{"Empty", {}, 1},
+                                                 {"OneValue", {7}, 1},
+                                                 {"EqualNeighbours", {1, 2, 2, 3}, 1},
+                                                 {"AllEqual", {5, 5, 5}, 1},
+                                                 {"Extremes", {INT_MIN, 0, INT_MAX}, 1},
+                                                 {"DropInTheMiddle", {1, 3, 2}, 0},
+                                                 {"Falling", {2, 1}, 0},
+                                                 {"DropAtTheEnd", {1, 2, 3, 4, 0}, 0}})),
+                         CaseName());
 
 // Both versions of the k-th value from the end, side by side.
 struct KthCase {
@@ -89,15 +112,23 @@ void PrintTo(const KthCase& c, std::ostream* os) {
 
 class KthFromEndTest : public testing::TestWithParam<KthCase> {};
 
-TEST_P(KthFromEndTest, BothVersionsAnswerAndLeaveTheListAsItWas) {
-    const KthCase& c = GetParam();
+void CheckKthFromEnd(const char* function, int (*call)(ListaLinearEnc, int), const KthCase& c,
+                     int expected) {
     TestList list(c.chain);
     const std::vector<const No*> nodes = Nodes(list.l);
+    RecordListCase(function, ListCall(function, c.k), list.l);
 
-    EXPECT_EQ(Ex3dver1(list.l, c.k), c.ver1) << "Ex3dver1";
-    EXPECT_EQ(Ex3dver2(list.l, c.k), c.ver2) << "Ex3dver2";
-    EXPECT_EQ(Values(list.l), c.chain);
-    EXPECT_EQ(Nodes(list.l), nodes);
+    EXPECT_PRED_FORMAT2(AnswerIs, call(list.l, c.k), expected);
+    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
+    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
+}
+
+TEST_P(KthFromEndTest, Ex3dver1AnswersAndLeavesTheListAsItWas) {
+    CheckKthFromEnd("Ex3dver1", Ex3dver1, GetParam(), GetParam().ver1);
+}
+
+TEST_P(KthFromEndTest, Ex3dver2AnswersAndLeavesTheListAsItWas) {
+    CheckKthFromEnd("Ex3dver2", Ex3dver2, GetParam(), GetParam().ver2);
 }
 
 const Chain kFour = {6, 7, 4, 5};
@@ -148,7 +179,8 @@ TEST_P(Ex3dver1StaleCountTest, WalksNElementosMinusKNodesAtMost) {
     TestList list(c.chain);
     ListaLinearEnc stale = list.l;
     stale.nElementos = c.count;
-    EXPECT_EQ(Ex3dver1(stale, c.k), c.expected);
+    RecordListCase("Ex3dver1", ListCall("Ex3dver1", c.k), stale);
+    EXPECT_PRED_FORMAT2(AnswerIs, Ex3dver1(stale, c.k), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +206,8 @@ class Ex3gTest : public testing::TestWithParam<MeanCase> {};
 TEST_P(Ex3gTest, AddsInDoublePrecision) {
     const MeanCase& c = GetParam();
     TestList list(c.chain);
-    EXPECT_DOUBLE_EQ(Ex3g(list.l), c.mean);
+    RecordListCase("Ex3g", ListCall("Ex3g"), list.l);
+    EXPECT_PRED_FORMAT2(AnswerIs, Ex3g(list.l), c.mean);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Ex3g, EmptyListGivesNaN) {
     TestList list;
-    EXPECT_TRUE(std::isnan(Ex3g(list.l)));
+    RecordListCase("Ex3g", ListCall("Ex3g"), list.l);
+    EXPECT_PRED_FORMAT1(AnswerIsNaN, Ex3g(list.l));
 }
 
 struct DistinctCase {
@@ -207,16 +241,16 @@ TEST_P(Ex3hTest, BuildsAFreshListOfDistinctValues) {
     const DistinctCase& c = GetParam();
     TestList list(c.chain);
     const std::vector<const No*> argumentNodes = Nodes(list.l);
+    RecordListCase("Ex3h", ListCall("Ex3h"), list.l);
 
     TestList result(Ex3h(list.l));
 
-    EXPECT_EQ(Values(result.l), c.distinct);
-    EXPECT_EQ(result.l.nElementos, static_cast<int>(c.distinct.size()));
-    EXPECT_EQ(Values(list.l), c.chain);
-    EXPECT_EQ(Nodes(list.l), argumentNodes);
+    EXPECT_PRED_FORMAT2(ResultValuesAre, result.l, c.distinct);
+    EXPECT_PRED_FORMAT2(ResultCountIs, result.l, c.distinct);
+    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
+    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), argumentNodes);
     for (const No* node : Nodes(result.l)) {
-        EXPECT_EQ(std::count(argumentNodes.begin(), argumentNodes.end(), node), 0)
-            << "the result shares a node with the argument";
+        EXPECT_PRED_FORMAT2(IsANewNode, node, argumentNodes);
     }
 }
 

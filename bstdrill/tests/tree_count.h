@@ -1,0 +1,35 @@
+#ifndef BSTDRILL_TESTS_TREE_COUNT_H
+#define BSTDRILL_TESTS_TREE_COUNT_H
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bstdrill/nroab.h"
+#include "testing/case_facts.h"
+
+// One table row of NroAB: a number of keys and the count of trees on them.
+struct TreeCount {
+    int n;
+    int trees;
+};
+
+inline void PrintTo(const TreeCount& c, std::ostream* os) {
+    *os << "NroAB(" << c.n << ") = " << c.trees;
+}
+
+// "Keys3", "KeysMinus19".
+inline std::string KeysName(const testing::TestParamInfo<TreeCount>& info) {
+    const int n = info.param.n;
+    return n < 0 ? "KeysMinus" + std::to_string(-n) : "Keys" + std::to_string(n);
+}
+
+class TreeCountTest : public testing::TestWithParam<TreeCount> {};
+
+inline void CheckTreeCount(const TreeCount& c) {
+    RecordCase("NroAB", "NroAB(" + std::to_string(c.n) + ")", "");
+    EXPECT_PRED_FORMAT2(AnswerIs, NroAB(c.n), c.trees);
+}
+
+#endif
