@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bstdrill/tests/tree_count.h"
+#include "testing/tree_count.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bstdrill/tests/tree_count.h"
+#include "testing/tree_count.h"
 
 namespace {
 

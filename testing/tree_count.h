@@ -1,5 +1,5 @@
-#ifndef BSTDRILL_TESTS_TREE_COUNT_H
-#define BSTDRILL_TESTS_TREE_COUNT_H
+#ifndef TESTING_TREE_COUNT_H
+#define TESTING_TREE_COUNT_H
 
 #include <ostream>
 #include <string>
