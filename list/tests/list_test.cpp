@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,15 +111,29 @@ TEST(Remove, LeavesTheNewLastNodeEndingTheChain) {
     EXPECT_EQ(list.l.inicio->prox->prox, nullptr) << "the 2 ends the chain";
 }
 
+// Busca and Imprime get a list whose nElementos is the number of its values,
+// or, where a row gives storedCount, a copy of it that says storedCount.
+ListaLinearEnc Given(const TestList& list, std::optional<int> storedCount) {
+    ListaLinearEnc given = list.l;
+    if (storedCount) {
+        given.nElementos = *storedCount;
+    }
+    return given;
+}
+
 struct BuscaCase {
     const char* name;
     Chain chain;
     int value;
     int position;
+    std::optional<int> storedCount = std::nullopt;
 };
 
 void PrintTo(const BuscaCase& c, std::ostream* os) {
     *os << c.name << ": Busca " << c.value << " in " << testing::PrintToString(c.chain);
+    if (c.storedCount) {
+        *os << " counted as " << *c.storedCount;
+    }
 }
 
 class BuscaTest : public testing::TestWithParam<BuscaCase> {};
@@ -126,8 +141,9 @@ class BuscaTest : public testing::TestWithParam<BuscaCase> {};
 TEST_P(BuscaTest, GivesTheOneBasedPositionOfTheFirstMatch) {
     const BuscaCase& c = GetParam();
     TestList list(c.chain);
-    RecordListCase("Busca", ListCall("Busca", c.value), list.l);
-    EXPECT_PRED_FORMAT2(AnswerIs, Busca(list.l, c.value), c.position);
+    const ListaLinearEnc given = Given(list, c.storedCount);
+    RecordListCase("Busca", ListCall("Busca", c.value), given);
+    EXPECT_PRED_FORMAT2(AnswerIs, Busca(given, c.value), c.position);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuscaTest,
@@ -142,22 +158,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuscaTest,
                                          BuscaCase{"MinusOne", {-1}, -1, 1}),
                          CaseName());
 
-TEST(Busca, WalksTheChainWithoutLookingAtTheCount) {
-    TestList list{3, 4};
-    ListaLinearEnc wrongCount = list.l;
-    wrongCount.nElementos = 0;
-    RecordListCase("Busca", ListCall("Busca", 4), wrongCount);
-    EXPECT_PRED_FORMAT2(AnswerIs, Busca(wrongCount, 4), 2);
-}
+// Busca walks the chain and does not look at nElementos.
+INSTANTIATE_TEST_SUITE_P(WrongCount, BuscaTest,
+                         testing::Values(BuscaCase{"CountOfZero", {3, 4}, 4, 2, 0}), CaseName());
 
 struct ImprimeCase {
     const char* name;
     Chain chain;
     std::string line;
+    std::optional<int> storedCount = std::nullopt;
 };
 
 void PrintTo(const ImprimeCase& c, std::ostream* os) {
     *os << c.name << ": Imprime " << testing::PrintToString(c.chain);
+    if (c.storedCount) {
+        *os << " counted as " << *c.storedCount;
+    }
 }
 
 class ImprimeTest : public testing::TestWithParam<ImprimeCase> {};
@@ -165,8 +181,9 @@ class ImprimeTest : public testing::TestWithParam<ImprimeCase> {};
 TEST_P(ImprimeTest, WritesTheCountAndEveryValueOnOneLine) {
     const ImprimeCase& c = GetParam();
     TestList list(c.chain);
-    RecordListCase("Imprime", ListCall("Imprime"), list.l);
-    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStdout([&] { Imprime(list.l); }), c.line);
+    const ListaLinearEnc given = Given(list, c.storedCount);
+    RecordListCase("Imprime", ListCall("Imprime"), given);
+    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStdout([&] { Imprime(given); }), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,13 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "# elementos: 5 [-3 0 -2147483648 2147483647 -1000000 ]\n"}),
     CaseName());
 
-TEST(Imprime, WritesTheStoredCountNotAWalkedOne) {
-    TestList list{1, 2};
-    ListaLinearEnc wrongCount = list.l;
-    wrongCount.nElementos = 7;
-    RecordListCase("Imprime", ListCall("Imprime"), wrongCount);
-    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStdout([&] { Imprime(wrongCount); }),
-                        std::string("# elementos: 7 [1 2 ]\n"));
-}
+// Imprime writes the stored count, not one walked.
+INSTANTIATE_TEST_SUITE_P(WrongCount, ImprimeTest,
+                         testing::Values(ImprimeCase{
+                             "CountOfSeven", {1, 2}, "# elementos: 7 [1 2 ]\n", 7}),
+                         CaseName());
 
 }  // namespace
