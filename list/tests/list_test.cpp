@@ -103,13 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
                     RemoveCase{"Extreme", {INT_MAX, INT_MIN, 0}, INT_MIN, {INT_MAX, 0}}),
     CaseName());
 
-TEST(Remove, LeavesTheNewLastNodeEndingTheChain) {
-    TestList list{1, 2, 3};
-    RecordListCase("Remove", ListCall("Remove", 3), list.l);
-    Remove(list.l, 3);
-    ASSERT_PRED_FORMAT2(ChainIs, Values(list.l), (Chain{1, 2}));
-    EXPECT_EQ(list.l.inicio->prox->prox, nullptr) << "the 2 ends the chain";
+// The node before the one removed last ends the chain. A fixture of its own,
+// so that its case runs after the table's.
+class RemoveLastTest : public testing::TestWithParam<RemoveCase> {};
+
+TEST_P(RemoveLastTest, LeavesTheNewLastNodeEndingTheChain) {
+    const RemoveCase& c = GetParam();
+    TestList list(c.before);
+    RecordListCase("Remove", ListCall("Remove", c.value), list.l);
+    Remove(list.l, c.value);
+    ASSERT_PRED_FORMAT2(ChainIs, Values(list.l), c.after);
+    EXPECT_EQ(Nodes(list.l).back()->prox, nullptr) << "the new last node ends the chain";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveLastTest,
+                         testing::Values(RemoveCase{"LastOfThree", {1, 2, 3}, 3, {1, 2}}),
+                         CaseName());
 
 // Busca and Imprime get a list whose nElementos is the number of its values,
 // or, where a row gives storedCount, a copy of it that says storedCount.
