@@ -1,9 +1,18 @@
 #include "testing/list_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 void FreeChain(ListaLinearEnc& l) {
     while (l.inicio != nullptr) {
@@ -58,4 +67,62 @@ std::string CaptureStdout(const std::function<void()>& body) {
     body();
     std::cout.rdbuf(saved);
     return captured.str();
+}
+
+namespace {
+
+// Standard output's file descriptor sent to another file while it lives, and
+// back when it ends.
+class Redirection {
+public:
+    explicit Redirection(std::FILE* to) {
+        std::cout.flush();
+        std::fflush(stdout);
+#if defined(_WIN32)
+        saved_ = _dup(_fileno(stdout));
+        const bool done = saved_ >= 0 && _dup2(_fileno(to), _fileno(stdout)) == 0;
+#else
+        saved_ = dup(fileno(stdout));
+        const bool done = saved_ >= 0 && dup2(fileno(to), fileno(stdout)) >= 0;
+#endif
+        if (!done) {
+            throw std::runtime_error("standard output cannot be captured");
+        }
+    }
+    Redirection(const Redirection&) = delete;
+    Redirection& operator=(const Redirection&) = delete;
+    ~Redirection() {
+        std::cout.flush();
+        std::fflush(stdout);
+#if defined(_WIN32)
+        _dup2(saved_, _fileno(stdout));
+        _close(saved_);
+#else
+        dup2(saved_, fileno(stdout));
+        close(saved_);
+#endif
+    }
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
+std::string CaptureStandardOutput(const std::function<void()>& body) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    if (file == nullptr) {
+        throw std::runtime_error("no temporary file to capture standard output in");
+    }
+    {
+        const Redirection redirection(file.get());
+        body();
+    }
+    std::string written;
+    std::rewind(file.get());
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+        written.append(block, n);
+    }
+    return written;
 }

@@ -43,4 +43,10 @@ std::string ImprimeLine(const Chain& frontToBack);
 // What `body` writes to std::cout, with the stream's buffer swapped for the call.
 std::string CaptureStdout(const std::function<void()>& body);
 
+// What `body` writes to standard output by any means, std::cout and printf
+// alike, in the order written: file descriptor 1 goes to a temporary file for
+// the call. Slower than CaptureStdout; for the tests of a function that a
+// student may write either way.
+std::string CaptureStandardOutput(const std::function<void()>& body);
+
 #endif

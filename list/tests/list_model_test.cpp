@@ -60,7 +60,7 @@ TEST_P(ListModelTest, AgreesWithAVectorAfterEveryStep) {
         ASSERT_EQ(Values(list.l), model) << where;
         ASSERT_EQ(list.l.nElementos, static_cast<int>(model.size())) << where;
         ASSERT_EQ(Busca(list.l, value), ModelBusca(model, value)) << where;
-        ASSERT_EQ(CaptureStdout([&] { Imprime(list.l); }), ImprimeLine(model)) << where;
+        ASSERT_EQ(CaptureStandardOutput([&] { Imprime(list.l); }), ImprimeLine(model)) << where;
     }
 }
 

@@ -192,7 +192,7 @@ TEST_P(ImprimeTest, WritesTheCountAndEveryValueOnOneLine) {
     TestList list(c.chain);
     const ListaLinearEnc given = Given(list, c.storedCount);
     RecordListCase("Imprime", ListCall("Imprime"), given);
-    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStdout([&] { Imprime(given); }), c.line);
+    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStandardOutput([&] { Imprime(given); }), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
