@@ -25,7 +25,7 @@ inline std::string KeysName(const testing::TestParamInfo<TreeCount>& info) {
     return n < 0 ? "KeysMinus" + std::to_string(-n) : "Keys" + std::to_string(n);
 }
 
-class TreeCountTest : public testing::TestWithParam<TreeCount> {};
+class NroABTest : public testing::TestWithParam<TreeCount> {};
 
 inline void CheckTreeCount(const TreeCount& c) {
     RecordCase("NroAB", "NroAB(" + std::to_string(c.n) + ")", "");
