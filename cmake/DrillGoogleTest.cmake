@@ -9,6 +9,18 @@ include(GoogleTest)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 
+# The second way out of a failed download, as the message gives it: a build that
+# includes this file elsewhere (the student's kit) sets its own.
+if(NOT DEFINED DRILL_GTEST_OTHER_WAY_PT)
+  string(CONCAT DRILL_GTEST_OTHER_WAY_PT
+    "  - configure sem os testes de unidade, com\n"
+    "        cmake --preset test -DDRILL_UNIT_TESTS=OFF\n"
+    "    e depois rode cmake --workflow --preset test como sempre: os testes\n"
+    "    dos programas inteiros continuam sendo executados.\n")
+  string(CONCAT DRILL_GTEST_OTHER_WAY_EN
+    "or configure without the unit tests as above; the whole-program tests still run.")
+endif()
+
 set(_drill_gtest_url https://github.com/google/googletest/archive/refs/tags/v1.14.0.tar.gz)
 set(_drill_gtest_hash SHA256=8ad598c73ad796e0d8280b082cebd82a630d73e73cd3c70057938a6501bba5d7)
 
@@ -44,14 +56,10 @@ if(NOT GTest_FOUND)
           "coisas:\n"
           "  - instale o GoogleTest (Debian/Ubuntu: sudo apt-get install libgtest-dev)\n"
           "    e rode o comando de novo; ou\n"
-          "  - configure sem os testes de unidade, com\n"
-          "        cmake --preset test -DDRILL_UNIT_TESTS=OFF\n"
-          "    e depois rode cmake --workflow --preset test como sempre: os testes\n"
-          "    dos programas inteiros continuam sendo executados.\n"
+          "${DRILL_GTEST_OTHER_WAY_PT}"
           "GoogleTest, which the unit tests need, is not installed and could not be "
           "downloaded. Install it (Debian/Ubuntu: sudo apt-get install libgtest-dev), "
-          "or configure without the unit tests as above; the whole-program tests "
-          "still run.")
+          "${DRILL_GTEST_OTHER_WAY_EN}")
       endif()
       file(RENAME "${_drill_gtest_archive}.part" "${_drill_gtest_archive}")
     endif()
