@@ -6,10 +6,12 @@
 //   the process) or a case that runs past VERIFICAR_LIMITE seconds first writes
 //   there the case's GoogleTest properties, which the JSON report of a process
 //   that dies never holds: {"evento": "SIGSEGV", "function": "Ex3c", ...}.
-// Without the sanitizers, the process also gets at most 2 GiB of memory, so
-// that a loop that allocates ends in a failed malloc rather than in swapping.
-// With them (VERIFICAR_SANITIZADO), their own handlers report a crash, and
-// only the time limit is set here.
+// A case may write at most 64 MiB to its files, so that a loop that prints
+// ends (SIGXFSZ) rather than filling the disk. Without the sanitizers, the
+// process also gets at most 2 GiB of memory, so that a loop that allocates
+// ends in a failed malloc rather than in swapping. With them
+// (VERIFICAR_SANITIZADO), their own handlers report a crash, and only the
+// limits of time and of file size are set here.
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +106,8 @@ const char* NomeDoSinal(int sinal) {
             return "SIGABRT";
         case SIGALRM:
             return "tempo esgotado";
+        case SIGXFSZ:
+            return "SIGXFSZ";
         default:
             return "sinal";
     }
@@ -126,10 +130,18 @@ void InstalaGuardas(const char* fatos, bool sanitizado) {
         limiteEmSegundos = static_cast<unsigned>(std::strtoul(limite, nullptr, 10));
     }
 
+    rlimit arquivos{};
+    const rlim_t sessentaEQuatroMiB = rlim_t{64} << 20;
+    if (getrlimit(RLIMIT_FSIZE, &arquivos) == 0 && arquivos.rlim_cur > sessentaEQuatroMiB) {
+        arquivos.rlim_cur = sessentaEQuatroMiB;
+        setrlimit(RLIMIT_FSIZE, &arquivos);
+    }
+
     struct sigaction acao {};
     acao.sa_handler = AoSinal;
     sigemptyset(&acao.sa_mask);
     sigaction(SIGALRM, &acao, nullptr);
+    sigaction(SIGXFSZ, &acao, nullptr);
     if (sanitizado) {
         return;
     }

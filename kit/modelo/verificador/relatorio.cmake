@@ -3,18 +3,6 @@
 
 # ---- Words for each status ----
 
-# join_words(<variable> <word>...): "A", "A e B", "A, B e C".
-function(join_words variable)
-  list(POP_BACK ARGN last)
-  list(JOIN ARGN ", " text)
-  if(text STREQUAL "")
-    set(text "${last}")
-  else()
-    string(APPEND text " e ${last}")
-  endif()
-  set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
-
 # because_text(<variable> <verb> <function>...): " (usa A e B, que ainda não
 # estão prontas)", or "" for no function.
 function(because_text variable verb)
@@ -38,6 +26,7 @@ set(words_no_cases "nenhum caso de teste encontrado")
 set(words_ok "saída igual à esperada")
 set(words_differs "saída diferente da esperada")
 set(words_timeout "não terminou")
+set(words_not_run "não foi rodado")
 
 function(status_text variable function)
   set(status ${f_${function}_status})
@@ -237,7 +226,7 @@ endforeach()
 # A program, or the other tests, explained only where the functions they use
 # are done: otherwise those are what to fix.
 foreach(program IN LISTS PROGRAMS)
-  if(p_${program}_status MATCHES "^(differs|timeout)$" AND NOT p_${program}_detail STREQUAL ""
+  if(p_${program}_status MATCHES "^(differs|timeout|not_run)$" AND NOT p_${program}_detail STREQUAL ""
      AND p_${program}_because STREQUAL "")
     if(NOT any_failure)
       say("")

@@ -4,6 +4,18 @@
 
 set(student_file_pattern "(list/list|listdrill/ex3|recdrill/recursion|bstdrill/nroab)\\.cpp")
 
+# join_words(<variable> <word>...): "A", "A e B", "A, B e C".
+function(join_words variable)
+  list(POP_BACK ARGN last)
+  list(JOIN ARGN ", " text)
+  if(text STREQUAL "")
+    set(text "${last}")
+  else()
+    string(APPEND text " e ${last}")
+  endif()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 # plural(<variable> <count> <singular> <plural>): "1 bloco", "2 blocos".
 function(plural variable count singular plural)
   if(count EQUAL 1)
@@ -274,6 +286,8 @@ function(crash_text variable event)
     set(text "o caso terminou com uma falha de segmentação (SIGSEGV): o código acessou memória que não devia, em geral seguindo um ponteiro nulo (nullptr) ou de um nó já liberado.")
   elseif(event MATCHES "SIGABRT|bort")
     set(text "o caso foi abortado (SIGABRT): em geral a biblioteca de C encontrou a memória corrompida, por exemplo um free duplo.")
+  elseif(event MATCHES "SIGXFSZ|ile size limit")
+    set(text "o caso escreveu mais de 64 MiB e foi interrompido: um laço que imprime sem parar?")
   elseif(event MATCHES "SIGFPE")
     set(text "o caso terminou com um erro de aritmética (SIGFPE): uma divisão inteira por zero?")
   elseif(event MATCHES "^status ([0-9]+)")
@@ -497,4 +511,9 @@ endfunction()
 
 function(program_timeout_text variable seconds)
   set(${variable} "não terminou em ${seconds} segundos e foi interrompido (um laço que nunca acaba?)." PARENT_SCOPE)
+endfunction()
+
+function(program_not_run_text variable functions)
+  join_words(names ${functions})
+  set(${variable} "não foi rodado: ${names} travou ou não terminou nos testes de unidade." PARENT_SCOPE)
 endfunction()

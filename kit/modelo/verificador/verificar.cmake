@@ -299,7 +299,14 @@ endforeach()
 # execute_process puts between them carries nothing. Sets c<n>_<variant>_status.
 function(run_cases variant seconds)
   set(ENV{VERIFICAR_LIMITE} ${seconds})
+  # On a POSIX system each case stops itself at its time limit, and the
+  # limit of the group is only a backstop. Elsewhere it is the limit itself,
+  # and a case that reaches it would take its group along: one at a time.
   math(EXPR backstop "${seconds} + 5")
+  if(WINDOWS)
+    set(backstop ${seconds})
+    set(jobs 1)
+  endif()
   set(suffix "")
   if(variant STREQUAL "san")
     set(suffix _san)
@@ -451,14 +458,39 @@ endif()
 
 # ---- The programs -----------------------------------------------------------
 
+# A function that crashed or never ended in its cases is not run again in a
+# whole program: that could print without end.
+set(stuck_functions "")
+foreach(n IN LISTS all_cases)
+  if(c${n}_outcome MATCHES "^(crashed|timeout)$" AND NOT c${n}_function STREQUAL "")
+    list(APPEND stuck_functions ${c${n}_function})
+  endif()
+endforeach()
+# Where there is a POSIX shell, a program may write only so much (ulimit -f).
+find_program(shell sh)
+set(file_size_limit "")
+if(shell AND NOT WINDOWS)
+  set(file_size_limit "${shell}" -c "ulimit -f 131072 && exec \"$0\"")
+endif()
 foreach(program IN LISTS PROGRAMS)
   set(p_${program}_status not_built)
   set(p_${program}_detail "")
   if(NOT program IN_LIST built)
     continue()
   endif()
+  set(stuck "")
+  foreach(function IN LISTS uses_${program})
+    if(function IN_LIST stuck_functions)
+      list(APPEND stuck ${function})
+    endif()
+  endforeach()
+  if(stuck)
+    set(p_${program}_status not_run)
+    program_not_run_text(p_${program}_detail "${stuck}")
+    continue()
+  endif()
   set(actual "${cases_dir}/${program}.saida")
-  execute_process(COMMAND "${FILE_${program}}" TIMEOUT ${time_limit}
+  execute_process(COMMAND ${file_size_limit} "${FILE_${program}}" TIMEOUT ${time_limit}
     RESULT_VARIABLE status OUTPUT_FILE "${actual}" ERROR_VARIABLE err)
   file(READ "${EXPECTED_${program}}" expected)
   if(WINDOWS)
