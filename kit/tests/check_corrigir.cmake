@@ -3,7 +3,7 @@
 #
 # Grades a folder of four hand-ins with the command the kit's README gives the
 # teacher, run from the kit's folder:
-#     cmake -D ALUNOS=<pasta> -D SAIDA=notas.csv -P verificador/corrigir.cmake
+#     cmake -D ALUNOS=<pasta das entregas> -D SAIDA=notas.csv -P verificador/corrigir.cmake
 # and compares notas.csv with the grades expected:
 # - ana hands in the reference files: every function and program;
 # - bruno hands in listdrill/ex3.cpp alone: Ex3a to Ex3g (Ex3h uses Insere);
@@ -28,6 +28,13 @@ configure_file("${REFERENCE}/listdrill/ex3.cpp" "${hand_ins}/bruno/listdrill/ex3
 configure_file("${WRONG}/list/list.cpp" "${hand_ins}/carla/list/list.cpp" COPYONLY)
 file(APPEND "${hand_ins}/davi/list/list.cpp" "\nint Conta(ListaLinearEnc l) { return l.n }\n")
 
+file(READ "${KIT}/README.md" readme)
+string(FIND "${readme}"
+  "\n    cmake -D ALUNOS=<pasta das entregas> -D SAIDA=notas.csv -P verificador/corrigir.cmake\n"
+  shown)
+if(shown EQUAL -1)
+  message(FATAL_ERROR "${KIT}/README.md does not give the command this test runs")
+endif()
 file(REMOVE "${KIT}/notas.csv")
 execute_process(COMMAND "${CMAKE_COMMAND}" -D "ALUNOS=${hand_ins}" -D SAIDA=notas.csv
     -P verificador/corrigir.cmake

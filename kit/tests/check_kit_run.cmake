@@ -48,6 +48,11 @@ if(DEFINED OVERLAY)
   endif()
 endif()
 
+file(READ "${KIT}/README.md" readme)
+string(FIND "${readme}" "\n    cmake --workflow --preset verificar\n" shown)
+if(shown EQUAL -1)
+  message(FATAL_ERROR "${KIT}/README.md does not give the command this test runs")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" --workflow --preset verificar
   WORKING_DIRECTORY "${KIT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 set(report_file "${KIT}/build/verificar/relatorio.txt")
