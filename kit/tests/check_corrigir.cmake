@@ -45,13 +45,16 @@ if(NOT status STREQUAL "0" OR NOT EXISTS "${KIT}/notas.csv")
 endif()
 file(READ "${KIT}/notas.csv" grades)
 
-# The first hand-in built the whole scratch kit, with the compiler of this
-# test's environment (Clang, in CI): without a warning.
-file(STRINGS "${KIT}/build/corrigir/alunos/ana/compilacao.log" warnings REGEX "warning:")
-if(warnings)
-  string(REPLACE ";" "\n" warnings "${warnings}")
-  message(FATAL_ERROR "the kit's build has warnings:\n${warnings}")
-endif()
+# Ana's hand-in built the whole scratch kit, and Bruno's the stubs, with the
+# compiler of this test's environment (Clang, in CI): without a warning.
+foreach(student IN ITEMS ana bruno)
+  file(STRINGS "${KIT}/build/corrigir/alunos/${student}/compilacao.log" warnings
+    REGEX "warning:")
+  if(warnings)
+    string(REPLACE ";" "\n" warnings "${warnings}")
+    message(FATAL_ERROR "the kit's build for ${student} has warnings:\n${warnings}")
+  endif()
+endforeach()
 
 string(CONCAT expected
   "aluno;Insere;Remove;Busca;Imprime;Ex3a;Ex3b;Ex3c;Ex3dver1;Ex3dver2;Ex3f;Ex3g;Ex3h;"
