@@ -107,6 +107,15 @@ def verificar_formato(cena, caminho, falha):
             falha(f.read() == tracer.como_script(nome, texto),
                   "%s does not hold the same trace as the JSON" % script)
     falha(len(cena["passos"]) > 0, "no steps")
+    falha("saida" not in cena["passos"][0], "output before the first line ran")
+    # Output lands on the step after the line that wrote it: a line that
+    # writes with std::cout, or that calls Imprime without stepping into it.
+    for anterior, passo in zip(cena["passos"], cena["passos"][1:]):
+        if passo.get("saida"):
+            linha = cena["fontes"].get(anterior["arquivo"], [])[anterior["linha"] - 1:][:1]
+            falha(any(re.search(r"std::cout|\bImprime\(", t) for t in linha),
+                  "%r comes after %s:%d, which writes nothing"
+                  % (passo["saida"], anterior["arquivo"], anterior["linha"]))
     for i, passo in enumerate(cena["passos"]):
         onde = "step %d" % i
         pilha = passo["pilha"]
