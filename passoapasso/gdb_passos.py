@@ -117,6 +117,9 @@ class Rastreador:
         bp.delete()
         if self.terminou:
             raise Falha("the program ended before reaching main")
+        if not rastreado(gdb.newest_frame()):
+            raise Falha("main is in %s, which is not among the files to trace"
+                        % (arquivo_do(gdb.newest_frame())[0] or "no source file"))
         self.stdout = open(PEDIDO["saida_stdout"], "rb")
         arch = gdb.newest_frame().architecture()
         if arch.name() not in REGISTROS:
@@ -132,7 +135,7 @@ class Rastreador:
         vistas = set()
         for arquivo in arquivos_do_projeto():
             try:
-                _, sals = gdb.decode_line("%s:1" % arquivo)
+                _, sals = gdb.decode_line("'%s':1" % arquivo)
             except gdb.error:
                 continue
             for sal in sals or ():
@@ -250,6 +253,11 @@ class Rastreador:
             if addr in self.vigias or no.liberado_em is not None:
                 continue
             if self.sem_vigias or sum(len(v) for v in self.vigias.values()) >= 2:
+                # No debug register left: the fields show whatever bytes are
+                # there from the allocation on.
+                print("passoapasso: more new nodes at once than watchpoints: the node at"
+                      " 0x%x shows its bytes before the program writes them" % addr,
+                      file=sys.stderr)
                 no.escritos = {"valor", "prox"}
                 continue
             vigias = []
@@ -381,14 +389,16 @@ class Rastreador:
             else:
                 continue
             visiveis[chave] = iniciada
+            codificado = None
             if iniciada:
                 valor = frame.read_var(simbolo, bloco)
                 if valor.is_optimized_out:
                     raise Falha("%s in %s is optimized out: build with -O0 -g"
                                 % (simbolo.name, frame.name()))
-                codificado = codificar(valor, raizes)
-            else:
-                codificado = None
+                try:
+                    codificado = codificar(valor, raizes)
+                except gdb.MemoryError:
+                    pass  # a reference to memory that cannot be read: unknown
             variaveis.append({"nome": simbolo.name, "tipo": str(simbolo.type),
                               "valor": codificado, "argumento": simbolo.is_argument})
         entrada["visiveis"] = visiveis
