@@ -100,20 +100,33 @@ function oQueMostra() {
 }
 
 // Runs in the page: every step forward and then back, comparing the boxes
-// drawn with the trace's nodes and the marked line with the trace's line.
+// drawn with the trace's nodes and the marked line with the trace's line. A
+// node just made must get a name no earlier node had, even where malloc hands
+// out a freed node's address again.
 function percorreTudo(esperados) {
     const erros = [];
-    const confereAqui = (i) => {
+    const vistos = new Set();
+    const confereAqui = (i, adiante) => {
         window.Passo.vaiPara(i);
-        const nos = document.querySelectorAll("#desenho .no").length;
+        const desenhados = [...document.querySelectorAll("#desenho .no")];
         const linha = document.querySelector("#codigo .atual");
-        if (nos !== esperados[i].nos) erros.push(`step ${i + 1}: ${nos} node boxes drawn, the trace has ${esperados[i].nos}`);
+        if (desenhados.length !== esperados[i].nos) {
+            erros.push(`step ${i + 1}: ${desenhados.length} node boxes drawn, the trace has ${esperados[i].nos}`);
+        }
         if (!linha || Number(linha.getAttribute("data-linha")) !== esperados[i].linha) {
             erros.push(`step ${i + 1}: the code pane does not mark line ${esperados[i].linha}`);
         }
+        if (!adiante) return;
+        for (const no of desenhados) {
+            const nome = no.getAttribute("data-no");
+            if (no.getAttribute("data-estado") === "novo" && vistos.has(nome)) {
+                erros.push(`step ${i + 1}: a new node is named nó ${nome}, as an earlier node was`);
+            }
+        }
+        for (const no of desenhados) vistos.add(no.getAttribute("data-no"));
     };
-    for (let i = 0; i < esperados.length; i++) confereAqui(i);
-    for (let i = esperados.length - 1; i >= 0; i--) confereAqui(i);
+    for (let i = 0; i < esperados.length; i++) confereAqui(i, true);
+    for (let i = esperados.length - 1; i >= 0; i--) confereAqui(i, false);
     return erros.slice(0, 10);
 }
 

@@ -169,16 +169,30 @@
         return v === "nullptr" || (typeof v === "string" && /^0x0+$/i.test(v));
     }
 
-    // Every node of the scene numbered by its first appearance, so that a node
-    // keeps its label on every step and regenerated traces give the same labels.
+    // The label of each node on each step: nodes are numbered in the order
+    // they first appear, so that a node keeps its label while it lives and
+    // regenerated traces give the same labels. malloc may hand out a freed
+    // node's address again: a node made there ("novo", or live again after
+    // being freed) is a new node with a new number. rotulos(cena)[i] maps an
+    // address to its number on step i.
     function rotulos(cena) {
-        var mapa = new Map();
-        cena.passos.forEach(function (passo) {
+        var atual = new Map();
+        var liberado = new Set();
+        var total = 0;
+        return cena.passos.map(function (passo) {
+            var mudou = false;
             (passo.nos || []).forEach(function (no) {
-                if (!mapa.has(no.endereco)) mapa.set(no.endereco, mapa.size + 1);
+                var renasce = liberado.has(no.endereco) && no.estado !== "liberado";
+                if (!atual.has(no.endereco) || no.estado === "novo" || renasce) {
+                    if (!mudou) atual = new Map(atual);
+                    mudou = true;
+                    atual.set(no.endereco, ++total);
+                    liberado.delete(no.endereco);
+                }
+                if (no.estado === "liberado") liberado.add(no.endereco);
             });
+            return atual;
         });
-        return mapa;
     }
 
     function nomeDoNo(numero, lingua) {
@@ -312,7 +326,7 @@
     function desenhaPasso(cena, indice, opcoes) {
         opcoes = opcoes || {};
         var lingua = opcoes.lingua || "pt";
-        var rot = opcoes.rotulos || rotulos(cena);
+        var rot = (opcoes.rotulos || rotulos(cena))[indice];
         var med = opcoes.medidas || medidas(cena);
         var passo = cena.passos[indice];
         var comHeap = opcoes.heap !== false;
@@ -367,7 +381,7 @@
         });
         var calha = 28 + 8 * nPonteiros;
         var larguraNo = med.digitos * CAR * TAM + 14 + NO_PROX;
-        var lado = !comHeap || espaco >= M + larguraPilha + calha + 3 * (larguraNo + VAO) + NULO + M;
+        var lado = !comHeap || espaco >= M + larguraPilha + calha + 2 * (larguraNo + VAO) + NULO + M;
         var xHeap = lado ? M + larguraPilha + calha : M + 4;
         var porLinha = Math.max(1, Math.floor((espaco - xHeap - M - NULO - 12 + VAO) / (larguraNo + VAO)));
 
@@ -588,6 +602,7 @@
                     doChamador: k > 0 ? p.pilha[k - 1].variaveis || [] : [],
                     filhos: [],
                     terminou: false,
+                    passo: j,
                     nos: p.nos || [],
                 };
                 mapa.set(q.chamada, c);
@@ -628,7 +643,8 @@
     function desenhaChamadas(cena, indice, opcoes) {
         opcoes = opcoes || {};
         var lingua = opcoes.lingua || "pt";
-        var rot = opcoes.rotulos || rotulos(cena);
+        var rotPorPasso = opcoes.rotulos || rotulos(cena);
+        var rot = rotPorPasso[indice];
         var tudo = chamadasAte(cena, indice);
         var raizes = tudo.ordem.filter(function (c) {
             if (opcoes.funcao) return c.funcao === opcoes.funcao && (!c.pai || c.pai.funcao !== opcoes.funcao);
@@ -651,11 +667,11 @@
         var maiorRotulo = 0;
         var maiorResultado = largura(texto("devolve", lingua), PEQ);
         linhas.forEach(function (l) {
-            l.rotulo = l.tipo === "chamada" ? rotuloDaChamada(l.c, rot, lingua)
+            l.rotulo = l.tipo === "chamada" ? rotuloDaChamada(l.c, rotPorPasso[l.c.passo], lingua)
                 : "↩ " + texto("devolve", lingua) + " " + formata(l.c.valor, rot, lingua);
             var v = opcoes.doChamador && l.tipo === "chamada" ?
                 l.c.doChamador.filter(function (x) { return x.nome === opcoes.doChamador; })[0] : null;
-            l.nota = v ? opcoes.doChamador + " = " + formata(v.valor, rot, lingua) : "";
+            l.nota = v ? opcoes.doChamador + " = " + formata(v.valor, rotPorPasso[l.c.passo], lingua) : "";
             var larguraNota = l.nota ? largura(l.nota, PEQ) + 12 : 0;
             l.resultado = l.c.terminou ? ("valor" in l.c ? formata(l.c.valor, rot, lingua) : "—") : l.c.pai ? "…" : "";
             if (l.tipo === "retorno") l.recuo = (l.nivel + 1) * IND;
@@ -675,12 +691,13 @@
         var alturaCadeia = 0;
         if (comNos.length && opcoes.cadeia !== false) {
             var raizComNos = comNos[0];
+            var rotCadeia = rotPorPasso[raizComNos.passo];
             var nos = raizComNos.nos.filter(function (no) { return no.estado !== "liberado"; });
             var x = M;
             nos.forEach(function (no) {
-                var rotulo = nomeDoNo(rot.get(no.endereco), lingua) + ": " + formata(no.valor, rot, lingua);
+                var rotulo = nomeDoNo(rotCadeia.get(no.endereco), lingua) + ": " + formata(no.valor, rotCadeia, lingua);
                 var w = largura(rotulo, TAM) + 14;
-                partes.push('<g class="no" data-no="' + rot.get(no.endereco) + '">' +
+                partes.push('<g class="no" data-no="' + rotCadeia.get(no.endereco) + '">' +
                     ret(x, y, w, 26, { fundo: "#ffffff", cor: COR.borda, espessura: 1.5 }) +
                     txt(x + 7, y + 18, rotulo) + "</g>");
                 x += w;
