@@ -24,7 +24,7 @@
         ponteiro: "#1f5fbf",
         novo: "#1b7a36",
         fundoNovo: "#e6f4ea",
-        liberado: "#6b6b6b",
+        liberado: "#5e5e5e",
         fundoLiberado: "#e4e4e4",
         pendente: "#b3261e",
         retorno: "#7a4a00",
