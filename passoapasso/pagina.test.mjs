@@ -17,12 +17,20 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import vm from "node:vm";
 
-import puppeteer from "puppeteer-core";
-
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
 const pagina = path.resolve(process.env.PASSO_PAGINA ?? path.join(root, "docs", "passo-a-passo"));
 const saidaDosTestes = path.resolve(process.argv[2] ?? path.join(root, "build", "passoapasso"));
+
+function desiste(mensagem) {
+    console.error(mensagem);
+    process.exit(1);
+}
+
+const { default: puppeteer } = await import("puppeteer-core").catch(() =>
+    desiste("puppeteer-core is not installed: run npm ci --prefix passoapasso"));
+const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
+if (!existsSync(chromium)) desiste(`no browser at ${chromium}: apt-get install chromium, or name one in CHROMIUM`);
 
 const falhas = [];
 function confere(condicao, mensagem) {
@@ -212,10 +220,7 @@ async function main() {
     const arquivos = (await readdir(path.join(pagina, "cenas")).catch(() => []))
         .filter((a) => a.endsWith(".js"))
         .sort();
-    if (arquivos.length === 0) {
-        console.error(`no scene in ${path.join(pagina, "cenas")}: make the traces first`);
-        process.exit(1);
-    }
+    if (arquivos.length === 0) desiste(`no scene in ${path.join(pagina, "cenas")}: make the traces first`);
     const cenas = new Map();
     for (const a of arquivos) cenas.set(a.replace(/\.js$/, ""), await leCena(path.join(pagina, "cenas", a)));
 
@@ -228,7 +233,7 @@ async function main() {
     };
 
     const browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+        executablePath: chromium,
         headless: true,
         args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--no-first-run"],
