@@ -7,13 +7,16 @@
 #   saida_stdout    where the program's standard output goes
 #   resultado       where the trace (without titles) is written
 #   limite_passos   more steps than this is taken for an endless loop
+#   libstdbuf       coreutils' libstdbuf.so
 # On failure it writes "passoapasso: <why>" on standard error and quits gdb
 # with status 1.
 #
 # Every step is one stop of gdb's `step` at the start of a line of a traced
 # file. What the program writes is read after each stop from the file its
-# standard output is redirected to; the program runs under `stdbuf -o0`, so
-# stdout is unbuffered and each byte lands in the step that wrote it.
+# standard output is redirected to. The program runs with libstdbuf.so
+# preloaded and _STDBUF_O=0, as `stdbuf -o0` runs it, so stdout is unbuffered
+# and each byte lands in the step that wrote it; and with nothing else in its
+# environment, so its stack is laid out the same wherever it runs.
 
 import codecs
 import json
@@ -94,7 +97,9 @@ class Rastreador:
     def iniciar(self):
         for comando in ("set pagination off", "set confirm off", "set width 0",
                         "set print pretty off", "set disable-randomization on",
-                        "set startup-with-shell on", "set exec-wrapper stdbuf -o0"):
+                        "set startup-with-shell on",
+                        "set exec-wrapper env -i LD_PRELOAD=%s _STDBUF_O=0"
+                        % shlex.quote(PEDIDO["libstdbuf"])):
             gdb.execute(comando, to_string=True)
         try:
             gdb.execute("set debuginfod enabled off", to_string=True)

@@ -14,6 +14,7 @@ and ends with status 1.
 
 import argparse
 import concurrent.futures
+import glob
 import json
 import os
 import shutil
@@ -63,6 +64,16 @@ class Falha(Exception):
     pass
 
 
+def libstdbuf():
+    """coreutils' library behind `stdbuf`, which makes the program's
+    standard output unbuffered when preloaded with _STDBUF_O=0."""
+    for padrao in ("/usr/libexec/coreutils/libstdbuf.so", "/usr/lib/coreutils/libstdbuf.so",
+                   "/usr/lib/*/coreutils/libstdbuf.so", "/usr/local/libexec/coreutils/libstdbuf.so"):
+        for caminho in sorted(glob.glob(padrao)):
+            return caminho
+    raise Falha("libstdbuf.so, from coreutils (the library behind stdbuf), not found")
+
+
 def serializar(cena):
     """The trace as JSON text: one line per source file and per step."""
     def compacto(valor):
@@ -93,19 +104,27 @@ def gravar(caminho, texto):
     os.replace(provisorio, caminho)
 
 
-def tracar(nome, programa, raiz, gdb, limite):
+def tracar(nome, programa, raiz, gdb, limite, stdbuf):
     cena = CENAS[nome]
     if not os.path.isfile(programa):
         raise Falha("%s: the program %s does not exist (build it first)" % (nome, programa))
-    with tempfile.TemporaryDirectory(prefix="passoapasso-") as pasta:
+    # The program runs as a copy in a folder whose path has the same length
+    # on every machine, with a fixed environment: the strings at the top of
+    # its stack, and so its stack addresses, do not depend on where it was
+    # built or who runs it, and regenerated scenes come out byte for byte.
+    with tempfile.TemporaryDirectory(prefix="passoapasso-",
+                                     dir="/tmp" if os.path.isdir("/tmp") else None) as pasta:
+        copia = os.path.join(pasta, os.path.basename(programa))
+        shutil.copy2(programa, copia)
         pedido = {
-            "programa": os.path.abspath(programa),
+            "programa": copia,
             "raiz": raiz,
             "rastrear": cena["rastrear"],
             "pular_funcoes": cena.get("pular_funcoes", []),
             "saida_stdout": os.path.join(pasta, "stdout"),
             "resultado": os.path.join(pasta, "rastro.json"),
             "limite_passos": limite,
+            "libstdbuf": stdbuf,
         }
         ambiente = dict(os.environ, PASSOAPASSO_PEDIDO=json.dumps(pedido))
         comando = [gdb, "-batch", "-nx", "-x", os.path.join(AQUI, "gdb_passos.py"),
@@ -153,8 +172,7 @@ def principal(argv):
     gdb = shutil.which(args.gdb)
     if gdb is None:
         raise Falha("gdb not found (%s): install Debian's gdb (apt-get install gdb)" % args.gdb)
-    if shutil.which("stdbuf") is None:
-        raise Falha("stdbuf not found: it comes with coreutils")
+    stdbuf = libstdbuf()
     cenas = args.cenas or list(CENAS)
     for nome in cenas:
         if CENAS[nome]["executavel"] not in programas:
@@ -164,7 +182,7 @@ def principal(argv):
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as grupo:
         futuros = {nome: grupo.submit(tracar, nome, programas[CENAS[nome]["executavel"]],
-                                      raiz, gdb, args.limite_passos) for nome in cenas}
+                                      raiz, gdb, args.limite_passos, stdbuf) for nome in cenas}
         falhas = []
         for nome, futuro in futuros.items():
             try:
