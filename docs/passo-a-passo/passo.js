@@ -271,7 +271,8 @@
             rotulos: estado.rotulos,
             medidas: estado.medidas,
             heap: estado.comNos,
-            largura: larguraDoDesenho(),
+            // A saved picture is as wide as the pages' pictures, whatever the window.
+            largura: paraSalvar ? 880 : larguraDoDesenho(),
             cabecalho: !!paraSalvar,
         });
     }
