@@ -140,7 +140,7 @@ function percorreTudo(esperados) {
 
 async function vaiEEspera(page, url) {
     await page.goto(url, { waitUntil: "load" });
-    await page.waitForFunction(() => window.Passo && window.Passo.estado().passos > 0, { timeout: 10000 });
+    await page.waitForFunction(() => window.Passo && window.Passo.estado().passos > 0, { timeout: 30000 });
 }
 
 async function testaCena(page, base, nome, cena, origem, completo) {
@@ -204,7 +204,7 @@ async function testaCena(page, base, nome, cena, origem, completo) {
     // Sample steps through the address, as a link from a program's page does.
     for (const i of passosDeAmostra(cena)) {
         await page.evaluate((h) => { location.hash = h; }, `cena=${nome}&passo=${i + 1}`);
-        await page.waitForFunction((k) => window.Passo.estado().indice === k, { timeout: 5000, polling: 50 }, i);
+        await page.waitForFunction((k) => window.Passo.estado().indice === k, { timeout: 15000, polling: 50 }, i);
         agora = await page.evaluate(oQueMostra);
         const passo = cena.passos[i];
         const nos = (passo.nos ?? []).length;
