@@ -1,0 +1,621 @@
+# Runs inside gdb (gdb -batch -nx -x gdb_passos.py), started by tracer.py,
+# which passes the request as JSON in PASSOAPASSO_PEDIDO:
+#   programa        the executable, built -O0 -g
+#   raiz            the source tree; paths in the trace are relative to it
+#   rastrear        files (relative to raiz) whose lines are steps
+#   pular_funcoes   functions of those files that run without being stepped
+#   saida_stdout    where the program's standard output goes
+#   resultado       where the trace (without titles) is written
+#   limite_passos   more steps than this is taken for an endless loop
+#   libstdbuf       coreutils' libstdbuf.so
+# On failure it writes "passoapasso: <why>" on standard error and quits gdb
+# with status 1.
+#
+# Every step is one stop of gdb's `step` at the start of a line of a traced
+# file. What the program writes is read after each stop from the file its
+# standard output is redirected to. The program runs with libstdbuf.so
+# preloaded and _STDBUF_O=0, as `stdbuf -o0` runs it, so stdout is unbuffered
+# and each byte lands in the step that wrote it; and with nothing else in its
+# environment, so its stack is laid out the same wherever it runs.
+
+import codecs
+import json
+import math
+import os
+import re
+import shlex
+import sys
+
+import gdb
+
+PEDIDO = json.loads(os.environ["PASSOAPASSO_PEDIDO"])
+RAIZ = os.path.realpath(PEDIDO["raiz"])
+RASTREAR = {os.path.realpath(os.path.join(RAIZ, f)) for f in PEDIDO["rastrear"]}
+PULAR = set(PEDIDO.get("pular_funcoes", []))
+
+
+class Falha(Exception):
+    pass
+
+
+# Registers that hold the first argument and the return value of a call.
+REGISTROS = {"i386:x86-64": ("rdi", "rax"), "aarch64": ("x0", "x0")}
+
+
+def relativo(caminho):
+    return os.path.relpath(caminho, RAIZ).replace(os.sep, "/")
+
+
+def arquivo_do(frame):
+    sal = frame.find_sal()
+    if sal.symtab is None:
+        return None, 0
+    return os.path.realpath(sal.symtab.fullname()), sal.line
+
+
+def rastreado(frame):
+    arquivo, _ = arquivo_do(frame)
+    return arquivo in RASTREAR and frame.name() not in PULAR
+
+
+def endereco(valor):
+    return "nullptr" if valor == 0 else "0x%x" % valor
+
+
+class No:
+    """A node's record: its state and the fields the program has written."""
+
+    def __init__(self, alocado_em):
+        self.alocado_em = alocado_em
+        self.liberado_em = None
+        self.escritos = set()  # "valor", "prox": written since the malloc
+        self.copia = None  # (valor, prox) read just before the free
+
+
+class Rastreador:
+    def __init__(self):
+        self.passos = []
+        self.arquivos = set()
+        self.no_t = None
+        self.nos = {}
+        self.chamadas = 0
+        self.pilha = []  # one dict per traced frame, outermost first
+        self.retornos = []  # (call number, encoded value or None) since the last step
+        self.alocados = []  # addresses malloc returned since the last step
+        self.liberados = []  # addresses passed to free since the last step
+        self.vigias_a_apagar = []
+        self.vigias = {}  # node address -> its access watchpoints
+        self.parar_em_malloc = False
+        self.terminou = False
+        self.sinal = None
+        self.produtores = {}
+        self.decodificador = codecs.getincrementaldecoder("utf-8")()
+        self.sem_vigias = False
+
+    # --- start -----------------------------------------------------------
+
+    def iniciar(self):
+        for comando in ("set pagination off", "set confirm off", "set width 0",
+                        "set print pretty off", "set disable-randomization on",
+                        "set startup-with-shell on",
+                        "set exec-wrapper env -i LD_PRELOAD=%s _STDBUF_O=0"
+                        % shlex.quote(PEDIDO["libstdbuf"])):
+            gdb.execute(comando, to_string=True)
+        try:
+            gdb.execute("set debuginfod enabled off", to_string=True)
+        except gdb.error:
+            pass
+        for arquivo in arquivos_do_projeto():
+            if arquivo not in RASTREAR:
+                gdb.execute("skip -fi %s" % arquivo, to_string=True)
+        for funcao in sorted(PULAR):
+            gdb.execute("skip -fu %s" % funcao, to_string=True)
+
+        main = gdb.lookup_global_symbol("main")
+        if main is None or main.symtab is None:
+            raise Falha("%s has no debugging information for main: build it with -O0 -g"
+                        % PEDIDO["programa"])
+        gdb.events.exited.connect(self._saiu)
+        gdb.events.stop.connect(self._parou)
+        bp = gdb.Breakpoint("main", internal=True)
+        gdb.execute("run > %s < /dev/null" % shlex.quote(PEDIDO["saida_stdout"]), to_string=True)
+        bp.delete()
+        if self.terminou:
+            raise Falha("the program ended before reaching main")
+        if not rastreado(gdb.newest_frame()):
+            raise Falha("main is in %s, which is not among the files to trace"
+                        % (arquivo_do(gdb.newest_frame())[0] or "no source file"))
+        self.stdout = open(PEDIDO["saida_stdout"], "rb")
+        arch = gdb.newest_frame().architecture()
+        if arch.name() not in REGISTROS:
+            raise Falha("architecture %s is not supported (x86-64 and aarch64 are)" % arch.name())
+        self.reg_arg, self.reg_ret = REGISTROS[arch.name()]
+        self._ganchos_de_memoria(arch)
+
+    def _ganchos_de_memoria(self, arch):
+        # A breakpoint right after each call of malloc in the project's code
+        # learns each new node's address, and one on each call of free the
+        # address freed, before the allocator reuses its bytes.
+        alvo = re.compile(r"<(malloc|free)(@plt)?>")
+        vistas = set()
+        for arquivo in arquivos_do_projeto():
+            try:
+                _, sals = gdb.decode_line("'%s':1" % arquivo)
+            except gdb.error:
+                continue
+            for sal in sals or ():
+                if sal.symtab is None:
+                    continue
+                tabela = sal.symtab.linetable()
+                for linha in tabela:
+                    bloco = gdb.block_for_pc(linha.pc)
+                    while bloco is not None and bloco.function is None:
+                        bloco = bloco.superblock
+                    if bloco is None or bloco.start in vistas:
+                        continue
+                    vistas.add(bloco.start)
+                    instrucoes = arch.disassemble(bloco.start, bloco.end - 1)
+                    for i, ins in enumerate(instrucoes):
+                        m = alvo.search(ins["asm"])
+                        if not m or not re.match(r"\s*(call|bl)\b", ins["asm"]):
+                            continue
+                        if m.group(1) == "free":
+                            Gancho(ins["addr"], self.reg_arg, self.liberou)
+                        elif i + 1 < len(instrucoes):
+                            Gancho(instrucoes[i + 1]["addr"], self.reg_ret, self.alocou)
+
+    # --- events ----------------------------------------------------------
+
+    def _saiu(self, evento):
+        self.terminou = True
+
+    def _parou(self, evento):
+        if isinstance(evento, gdb.SignalEvent) and evento.stop_signal != "SIGTRAP":
+            self.sinal = evento.stop_signal
+
+    def alocou(self, addr):
+        """Stops the program, to watch the new node's fields before the
+        program writes them."""
+        self.alocados.append(addr)
+        self.nos[addr] = No(len(self.passos))
+        self.parar_em_malloc = True
+        return True
+
+    def liberou(self, addr):
+        no = self.nos.get(addr)
+        if no is not None and no.liberado_em is None:
+            no.copia = self._ler_campos(addr, no)
+        self.liberados.append(addr)
+        return False
+
+    def campo_escrito(self, vigia):
+        no = self.nos.get(vigia.addr)
+        if no is not None and no.liberado_em is None:
+            no.escritos.add(vigia.campo)
+        self.vigias_a_apagar.append(vigia)
+
+    def retornou(self, chamada, valor):
+        self.retornos.append((chamada, valor))
+
+    # --- moving on -------------------------------------------------------
+
+    def avancar(self):
+        """Runs to the start of the next line of a traced file. False when
+        main has returned or the program has ended."""
+        acao = "step"
+        while True:
+            gdb.execute(acao, to_string=True)
+            self._arrumar()
+            if self.sinal is not None:
+                raise Falha("the program stopped with %s%s" % (self.sinal, self._onde()))
+            if self.terminou:
+                return False
+            acao = "step"
+            if self.parar_em_malloc:
+                # Stopped right after a malloc, in the middle of its line.
+                self.parar_em_malloc = False
+                self._vigiar_novos()
+            elif rastreado(gdb.newest_frame()):
+                frame = gdb.newest_frame()
+                if frame.pc() == frame.find_sal().pc:
+                    return True
+                continue  # in the middle of a line: finish it
+            if not rastreado(gdb.newest_frame()):
+                if not self._ha_frame_rastreado():
+                    return False  # main has returned
+                acao = "finish"
+
+    def _ha_frame_rastreado(self):
+        frame = gdb.newest_frame()
+        while frame is not None and not rastreado(frame):
+            frame = frame.older()
+        return frame is not None
+
+    def _onde(self):
+        try:
+            arquivo, linha = arquivo_do(gdb.newest_frame())
+            if arquivo:
+                return " at %s:%d" % (relativo(arquivo), linha)
+        except gdb.error:
+            pass
+        return ""
+
+    def _arrumar(self):
+        for vigia in self.vigias_a_apagar:
+            if vigia.is_valid():
+                vigia.delete()
+            lista = self.vigias.get(vigia.addr, [])
+            if vigia in lista:
+                lista.remove(vigia)
+        self.vigias_a_apagar = []
+
+    def _vigiar_novos(self):
+        # An access watchpoint per field: a new node's first access by the
+        # program is the write that gives the field its value, even when the
+        # value equals the bytes already there.
+        for addr in self.alocados:
+            no = self.nos[addr]
+            if addr in self.vigias or no.liberado_em is not None:
+                continue
+            if self.sem_vigias or sum(len(v) for v in self.vigias.values()) >= 2:
+                # No debug register left: the fields show whatever bytes are
+                # there from the allocation on.
+                print("passoapasso: more new nodes at once than watchpoints: the node at"
+                      " 0x%x shows its bytes before the program writes them" % addr,
+                      file=sys.stderr)
+                no.escritos = {"valor", "prox"}
+                continue
+            vigias = []
+            try:
+                for campo in self.no_tipo().fields():
+                    vigias.append(Vigia(self, addr + campo.bitpos // 8, addr, campo.name,
+                                        campo.type))
+            except gdb.error as erro:
+                for v in vigias:
+                    v.delete()
+                vigias = []
+                self.sem_vigias = True
+                print("passoapasso: no hardware watchpoints (%s): a new node's fields show"
+                      " their bytes from the allocation on" % erro, file=sys.stderr)
+                no.escritos = {"valor", "prox"}
+            if vigias:
+                self.vigias[addr] = vigias
+
+    # --- recording -------------------------------------------------------
+
+    def no_tipo(self):
+        if self.no_t is None:
+            self.no_t = gdb.lookup_type("No")
+        return self.no_t
+
+    def registrar(self):
+        k = len(self.passos)
+        if k >= PEDIDO["limite_passos"]:
+            raise Falha("more than %d steps: an endless loop? (--limite-passos raises the limit)"
+                        % PEDIDO["limite_passos"])
+        frames = []
+        frame = gdb.newest_frame()
+        while frame is not None:
+            if rastreado(frame):
+                frames.append(frame)
+            frame = frame.older()
+        frames.reverse()
+
+        retorno = self._sincronizar(frames)
+        for addr in self.liberados:
+            no = self.nos.get(addr)
+            if no is not None and no.liberado_em is None:
+                no.liberado_em = k
+                for vigia in self.vigias.pop(addr, []):
+                    if vigia.is_valid():
+                        vigia.delete()
+        self.liberados = []
+        self.alocados = []
+
+        pilha = []
+        raizes = []
+        for entrada, frame in zip(self.pilha, frames):
+            pilha.append(self._frame(entrada, frame, raizes))
+        passo = {
+            "arquivo": pilha[-1]["arquivo"],
+            "linha": pilha[-1]["linha"],
+            "funcao": pilha[-1]["funcao"],
+            "pilha": pilha,
+            "nos": self._nos(raizes, k),
+        }
+        saida = self._ler_saida()
+        if saida:
+            passo["saida"] = saida
+        if retorno:
+            passo["retorno"] = retorno[-1]
+            if len(retorno) > 1:
+                passo["retornos"] = retorno
+        self.passos.append(passo)
+
+    def _sincronizar(self, frames):
+        retorno = []
+        for chamada, valor in self.retornos:
+            if not self.pilha or self.pilha[-1]["chamada"] != chamada:
+                raise Falha("call %d returned, but it is not the innermost one" % chamada)
+            entrada = self.pilha.pop()
+            r = {"chamada": chamada, "funcao": entrada["funcao"]}
+            if valor is not None:
+                r["valor"] = valor
+            retorno.append(r)
+        self.retornos = []
+        for entrada, frame in zip(self.pilha, frames):
+            if entrada["funcao"] != frame.name():
+                raise Falha("the stack changed without a return: %s where %s was"
+                            % (frame.name(), entrada["funcao"]))
+        if len(self.pilha) > len(frames):
+            raise Falha("%s left without returning" % self.pilha[-1]["funcao"])
+        for frame in frames[len(self.pilha):]:
+            self.chamadas += 1
+            entrada = {"chamada": self.chamadas, "funcao": frame.name(), "linha": None,
+                       "linhas": set(), "visiveis": {}}
+            if self.pilha:
+                AoRetornar(self, frame, self.chamadas)
+            self.pilha.append(entrada)
+        return retorno
+
+    def _verificar_compilacao(self, arquivo):
+        if arquivo in self.produtores:
+            return
+        info = gdb.execute("info source", to_string=True)
+        m = re.search(r"^Producer is (.*)\.$", info, re.M)
+        produtor = m.group(1) if m else ""
+        niveis = re.findall(r"(?:^|\s)-O(\S*)", produtor)
+        if niveis and niveis[-1] not in ("0",):
+            raise Falha("%s was compiled with -O%s: the tracer needs -O0 -g"
+                        % (relativo(arquivo), niveis[-1]))
+        self.produtores[arquivo] = produtor
+
+    def _frame(self, entrada, frame, raizes):
+        arquivo, linha = arquivo_do(frame)
+        if frame == gdb.newest_frame():
+            self._verificar_compilacao(arquivo)
+        self.arquivos.add(arquivo)
+        saiu_de = entrada["linha"] if entrada["linha"] not in (None, linha) else None
+        entrada["linha"] = linha
+        entrada["linhas"].add(linha)
+
+        variaveis = []
+        visiveis = {}
+        for simbolo, bloco in simbolos(frame):
+            # A local shows once the frame reaches its declaration, with no
+            # value (null) until the frame has run the line that declares it.
+            chave = (simbolo.name, simbolo.line)
+            if simbolo.is_argument:
+                iniciada = True
+            elif chave in entrada["visiveis"] or saiu_de == simbolo.line:
+                iniciada = entrada["visiveis"].get(chave, False) or saiu_de == simbolo.line
+            elif linha == simbolo.line or any(simbolo.line <= l < linha for l in entrada["linhas"]):
+                iniciada = False
+            else:
+                continue
+            visiveis[chave] = iniciada
+            codificado = None
+            if iniciada:
+                valor = frame.read_var(simbolo, bloco)
+                if valor.is_optimized_out:
+                    raise Falha("%s in %s is optimized out: build with -O0 -g"
+                                % (simbolo.name, frame.name()))
+                try:
+                    codificado = codificar(valor, raizes)
+                except gdb.MemoryError:
+                    pass  # a reference to memory that cannot be read: unknown
+            variaveis.append({"nome": simbolo.name, "tipo": str(simbolo.type),
+                              "valor": codificado, "argumento": simbolo.is_argument})
+        entrada["visiveis"] = visiveis
+        return {"funcao": frame.name(), "chamada": entrada["chamada"],
+                "arquivo": relativo(arquivo), "linha": linha, "variaveis": variaveis}
+
+    def _ler_campos(self, addr, no):
+        ponteiro = gdb.Value(addr).cast(self.no_tipo().pointer())
+        try:
+            alvo = ponteiro.dereference()
+            valor = int(alvo["valor"]) if "valor" in no.escritos else None
+            prox = int(alvo["prox"]) if "prox" in no.escritos else None
+        except gdb.MemoryError:
+            return None
+        return valor, prox
+
+    def _nos(self, raizes, k):
+        """The nodes reachable from the frames, each chain walked whole before
+        the next pointer's, so a list's nodes come in its order."""
+        nos = []
+        vistos = set()
+        for raiz in raizes:
+            addr = raiz
+            while addr and addr not in vistos:
+                vistos.add(addr)
+                no = self.nos.get(addr)
+                if no is None:
+                    # A node the tracer did not see allocated: read as it stands.
+                    no = No(-1)
+                    no.escritos = {"valor", "prox"}
+                if no.liberado_em is not None:
+                    if no.copia is None:
+                        break
+                    valor, prox = no.copia
+                    estado = "liberado"
+                    seguinte = 0  # its bytes are the allocator's now
+                else:
+                    campos = self._ler_campos(addr, no)
+                    if campos is None:
+                        break
+                    valor, prox = campos
+                    estado = "novo" if no.alocado_em == k else "vivo"
+                    seguinte = prox or 0
+                nos.append({"endereco": endereco(addr), "valor": valor,
+                            "prox": None if prox is None else endereco(prox),
+                            "estado": estado})
+                if len(nos) > 100000:
+                    raise Falha("more than 100000 nodes reachable")
+                addr = seguinte
+        return nos
+
+    def _ler_saida(self):
+        return self.decodificador.decode(self.stdout.read())
+
+    def terminar(self):
+        # What is written after main returns (nothing, in these programs)
+        # belongs to the last step.
+        for b in gdb.breakpoints():
+            b.delete()
+        if not self.terminou:
+            gdb.execute("continue", to_string=True)
+        resto = self.decodificador.decode(self.stdout.read(), final=True)
+        if resto and self.passos:
+            self.passos[-1]["saida"] = self.passos[-1].get("saida", "") + resto
+        return {
+            "executavel": os.path.basename(PEDIDO["programa"]),
+            "fontes": {relativo(a): ler_linhas(a) for a in sorted(self.arquivos, key=relativo)},
+            "passos": self.passos,
+        }
+
+
+class Gancho(gdb.Breakpoint):
+    """A breakpoint at pc that hands a register's value, when not null, to
+    acao; it stops the program when acao answers True."""
+
+    def __init__(self, pc, registro, acao):
+        super().__init__("*0x%x" % pc, internal=True)
+        self.registro = registro
+        self.acao = acao
+
+    def stop(self):
+        addr = int(gdb.newest_frame().read_register(self.registro))
+        return bool(addr) and self.acao(addr)
+
+
+class Vigia(gdb.Breakpoint):
+    def __init__(self, rastreador, onde, addr, campo, tipo):
+        super().__init__("*(%s *) 0x%x" % (tipo, onde), gdb.BP_WATCHPOINT, gdb.WP_ACCESS,
+                         internal=True)
+        self.rastreador = rastreador
+        self.addr = addr
+        self.campo = campo
+
+    def stop(self):
+        self.rastreador.campo_escrito(self)
+        return False
+
+
+class AoRetornar(gdb.FinishBreakpoint):
+    def __init__(self, rastreador, frame, chamada):
+        super().__init__(frame, internal=True)
+        self.rastreador = rastreador
+        self.chamada = chamada
+
+    def stop(self):
+        valor = self.return_value
+        self.rastreador.retornou(self.chamada, None if valor is None else codificar(valor, []))
+        return False
+
+
+def simbolos(frame):
+    """The frame's arguments, then its locals in the order declared; an inner
+    block's name hides an outer one's. Compiler-made names (__for_range, ...)
+    are left out."""
+    argumentos, locais, nomes = [], [], set()
+    bloco = frame.block()
+    while bloco is not None:
+        for simbolo in bloco:
+            if simbolo.name.startswith("__") or simbolo.name in nomes:
+                continue
+            if simbolo.is_argument:
+                nomes.add(simbolo.name)
+                argumentos.append((simbolo, bloco))
+            elif simbolo.is_variable and simbolo.addr_class != gdb.SYMBOL_LOC_STATIC:
+                nomes.add(simbolo.name)
+                locais.append((simbolo, bloco))
+        if bloco.function is not None:
+            break
+        bloco = bloco.superblock
+    locais.sort(key=lambda par: (par[0].line, par[0].name))
+    return argumentos + locais
+
+
+def e_no(tipo):
+    tipo = tipo.strip_typedefs().unqualified()
+    return tipo.code == gdb.TYPE_CODE_STRUCT and tipo.tag == "No"
+
+
+def codificar(valor, raizes):
+    """A value as the trace shows it; the addresses of the nodes it points at
+    are appended to raizes."""
+    tipo = valor.type.strip_typedefs()
+    codigo = tipo.code
+    if codigo in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF):
+        alvo = valor.referenced_value()
+        return {"ref": endereco(int(alvo.address)), "valor": codificar(alvo, raizes)}
+    if codigo == gdb.TYPE_CODE_PTR:
+        addr = int(valor)
+        if addr and e_no(tipo.target()):
+            raizes.append(addr)
+        return endereco(addr)
+    if codigo == gdb.TYPE_CODE_BOOL:
+        return bool(valor)
+    if codigo in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM):
+        return int(valor)
+    if codigo == gdb.TYPE_CODE_FLT:
+        x = float(valor)
+        if math.isnan(x):
+            return "nan"
+        if math.isinf(x):
+            return "inf" if x > 0 else "-inf"
+        return x
+    if codigo in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
+        return {campo.name: codificar(valor[campo], raizes) for campo in tipo.fields()
+                if not campo.is_base_class and hasattr(campo, "bitpos")}
+    if codigo == gdb.TYPE_CODE_ARRAY:
+        inicio, fim = tipo.range()
+        return [codificar(valor[i], raizes) for i in range(inicio, fim + 1)]
+    return str(valor)
+
+
+def ler_linhas(caminho):
+    with open(caminho, encoding="utf-8", newline="") as arquivo:
+        return arquivo.read().splitlines()
+
+
+_PROJETO = None
+
+
+def arquivos_do_projeto():
+    """The project's C++ sources and headers, outside build trees."""
+    global _PROJETO
+    if _PROJETO is None:
+        _PROJETO = []
+        for pasta, subpastas, arquivos in os.walk(RAIZ):
+            subpastas[:] = sorted(s for s in subpastas
+                                  if not s.startswith(".") and not s.startswith("build")
+                                  and s != "node_modules")
+            for nome in sorted(arquivos):
+                if nome.endswith((".cpp", ".h", ".hpp", ".cc")):
+                    _PROJETO.append(os.path.realpath(os.path.join(pasta, nome)))
+    return _PROJETO
+
+
+def principal():
+    rastreador = Rastreador()
+    rastreador.iniciar()
+    while True:
+        rastreador.registrar()
+        if not rastreador.avancar():
+            break
+    resultado = rastreador.terminar()
+    with open(PEDIDO["resultado"], "w", encoding="utf-8") as arquivo:
+        json.dump(resultado, arquivo, ensure_ascii=False)
+
+
+try:
+    principal()
+except Exception as erro:  # noqa: BLE001 - any failure must end gdb with status 1
+    if not isinstance(erro, (Falha, gdb.error)):
+        import traceback
+        traceback.print_exc()
+    print("passoapasso: %s" % erro, file=sys.stderr)
+    sys.stderr.flush()
+    gdb.execute("quit 1")
