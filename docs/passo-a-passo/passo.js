@@ -32,7 +32,7 @@
             semCena: "Não foi possível carregar cenas/{cena}.js. As cenas são geradas pelo comando que o README indica.",
             desenho: "Pilha e memória no passo {i}",
             desenhoArvore: "Árvore de chamadas até o passo {i}",
-            ajuda: "Teclas: → próximo passo, ← passo anterior, Home início, End fim. A linha marcada no código é a próxima a ser executada. «nó 3» é o terceiro nó que apareceu nesta cena; as setas azuis saem das variáveis da pilha que apontam para nós; «?» é uma variável ou um campo que ainda não recebeu valor.",
+            ajuda: "Teclas: → próximo passo, ← passo anterior, Home início, End fim. A linha marcada no código é a próxima a ser executada. “nó 3” é o terceiro nó que apareceu nesta cena; as setas azuis saem das variáveis da pilha que apontam para nós; “?” é uma variável ou um campo que ainda não recebeu valor.",
         },
         en: {
             titulo: "Step by step",
