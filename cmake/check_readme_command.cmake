@@ -56,13 +56,8 @@ foreach(readme IN LISTS READMES)
     endif()
   endforeach()
 
-  execute_process(COMMAND "${work}/bin/${PROGRAM_NAME}" WORKING_DIRECTORY "${work}"
-    RESULT_VARIABLE status OUTPUT_FILE "${work}/actual" ERROR_VARIABLE err)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${EXPECTED}" "${work}/actual"
-    RESULT_VARIABLE differs)
-  if(NOT status STREQUAL "0" OR NOT err STREQUAL "" OR NOT differs STREQUAL "0")
-    file(READ "${work}/actual" actual)
-    message(FATAL_ERROR "bin/${PROGRAM_NAME}, built by the line of ${name}, exited with status "
-      "${status}; standard error:\n${err}\nstandard output (expected ${EXPECTED}):\n${actual}")
-  endif()
+  # The program built, checked as <program>.output checks the project's own.
+  set(PROGRAM "${work}/bin/${PROGRAM_NAME}")
+  set(ACTUAL "${work}/actual")
+  include(${CMAKE_CURRENT_LIST_DIR}/check_output.cmake)
 endforeach()
