@@ -183,7 +183,7 @@ async function testaCena(page, base, nome, cena, origem, completo) {
     ];
     for (const [botao, indice] of botoes) {
         if (indice < 0 || indice >= n) continue;
-                await page.click(botao);
+        await page.click(botao);
         agora = await page.evaluate(oQueMostra);
         confere(agora.indice === indice, `${onde}: after ${botao}, expected step ${indice + 1}, shows ${agora.indice + 1}`);
     }
