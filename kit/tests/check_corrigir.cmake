@@ -4,11 +4,12 @@
 # Grades a folder of four hand-ins with the command the kit's README gives the
 # teacher, run from the kit's folder:
 #     cmake -D ALUNOS=<pasta das entregas> -D SAIDA=notas.csv -P verificador/corrigir.cmake
-# and compares notas.csv with the grades expected:
+# and compares notas.csv with the grades expected, by the kit's equal weights:
 # - ana hands in the reference files: every function and program;
 # - bruno hands in listdrill/ex3.cpp alone: Ex3a to Ex3g (Ex3h uses Insere);
 # - carla's Remove does not free the node it unlinks;
-# - davi's list/list.cpp does not compile; his other files are the reference.
+# - davi's list/list.cpp does not compile; his other files are the reference,
+#   and his grade is the minimum.
 # The scratch kit is built with the compiler CXX names, if any.
 
 cmake_minimum_required(VERSION 3.25)
@@ -58,12 +59,12 @@ endforeach()
 
 string(CONCAT expected
   "aluno;Insere;Remove;Busca;Imprime;Ex3a;Ex3b;Ex3c;Ex3dver1;Ex3dver2;Ex3f;Ex3g;Ex3h;"
-  "NumVal;Produto;Maior;NroAB;listdrill;recdrill;bstdrill;prontas;observacoes\n"
-  "\"ana\";1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;16;\"\"\n"
-  "\"bruno\";0;0;0;0;1;1;1;1;1;1;1;0;0;0;0;0;0;0;0;7;"
+  "NumVal;Produto;Maior;NroAB;listdrill;recdrill;bstdrill;prontas;nota;observacoes\n"
+  "\"ana\";1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;16;10;\"\"\n"
+  "\"bruno\";0;0;0;0;1;1;1;1;1;1;1;0;0;0;0;0;0;0;0;7;4,38;"
   "\"sem list/list.cpp, recdrill/recursion.cpp, bstdrill/nroab.cpp\"\n"
-  "\"carla\";1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;15;\"\"\n"
-  "\"davi\";0;0;0;0;0;0;0;0;0;0;0;0;1;1;1;1;0;1;1;4;\"não compila: list/list.cpp\"\n")
+  "\"carla\";1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;15;9,38;\"\"\n"
+  "\"davi\";0;0;0;0;0;0;0;0;0;0;0;0;1;1;1;1;0;1;1;4;0;\"não compila: list/list.cpp\"\n")
 if(NOT grades STREQUAL expected)
   message(FATAL_ERROR "notas.csv is\n${grades}\nexpected\n${expected}")
 endif()

@@ -7,8 +7,9 @@
 # (a file missing there is taken as the kit gave it, not written), the checker
 # runs, and its resultado.json becomes a row of SAIDA: 1 for each function
 # done and 0 otherwise, the same for each program, the number of functions
-# done, and what went wrong with the hand-in. The report and resultado.json of
-# each student stay in build/corrigir/alunos/<student>/.
+# done, the grade from 0 to 10 by the weights of verificador/pesos.txt (empty
+# where the check did not finish), and what went wrong with the hand-in. The
+# report and resultado.json of each student stay in build/corrigir/alunos/<student>/.
 #
 # Student code is untrusted: run this in a container or a throwaway account.
 
@@ -30,8 +31,9 @@ if(NOT IS_DIRECTORY "${ALUNOS}")
 endif()
 
 set(files list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp)
-set(functions Insere Remove Busca Imprime Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
-  NumVal Produto Maior NroAB)
+include("${CMAKE_CURRENT_LIST_DIR}/nota.cmake")
+set(functions ${nota_funcoes})
+nota_ler_pesos("${CMAKE_CURRENT_LIST_DIR}/pesos.txt")
 set(programs listdrill recdrill bstdrill)
 
 file(GLOB entries LIST_DIRECTORIES true RELATIVE "${ALUNOS}" "${ALUNOS}/*")
@@ -73,7 +75,7 @@ set(header "aluno")
 foreach(column IN LISTS functions programs)
   string(APPEND header ";${column}")
 endforeach()
-string(APPEND header ";prontas;observacoes\n")
+string(APPEND header ";prontas;nota;observacoes\n")
 set(csv "${header}")
 
 foreach(student IN LISTS students)
@@ -119,7 +121,7 @@ foreach(student IN LISTS students)
     list(APPEND notes "a verificação não terminou: veja build/corrigir/alunos/${student}/saida.txt")
     list(JOIN notes "; " notes_text)
     csv_field(notes_field "${notes_text}")
-    string(APPEND csv "${row};0;${notes_field}\n")
+    string(APPEND csv "${row};0;;${notes_field}\n")
     message(STATUS "${student}: a verificação não terminou")
     continue()
   endif()
@@ -152,10 +154,12 @@ foreach(student IN LISTS students)
     list(JOIN not_built ", " not_built_text)
     list(APPEND notes "não compila: ${not_built_text}")
   endif()
+  nota_calcular("${json}" 0 1000)
+  nota_texto(grade ${nota_centesimos} ",")
   list(JOIN notes "; " notes_text)
   csv_field(notes_field "${notes_text}")
-  string(APPEND csv "${row};${done};${notes_field}\n")
-  message(STATUS "${student}: ${done} de 16 funções prontas")
+  string(APPEND csv "${row};${done};${grade};${notes_field}\n")
+  message(STATUS "${student}: ${done} de 16 funções prontas, nota ${grade}")
 endforeach()
 
 file(WRITE "${SAIDA}" "${csv}")

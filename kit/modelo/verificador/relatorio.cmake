@@ -1,6 +1,8 @@
 # The report (relatorio.txt) and its form for other programs (resultado.json),
 # from what verificar.cmake found. Included at its end.
 
+include("${CMAKE_CURRENT_LIST_DIR}/formato.cmake")
+
 # ---- Words for each status ----
 
 # because_text(<variable> <verb> <function>...): " (usa A e B, que ainda não
@@ -52,17 +54,6 @@ function(program_status_text variable program)
   set(${variable} "${text}${because}" PARENT_SCOPE)
 endfunction()
 
-# pad(<variable> <text> <width>): the text with spaces after it up to width.
-function(pad variable text width)
-  # The width on screen: each accented letter is two bytes of UTF-8.
-  string(REGEX REPLACE "á|é|í|ó|ú|ã|õ|ç|â|ê|ô|à" "x" plain "${text}")
-  string(LENGTH "${plain}" length)
-  while(length LESS width)
-    string(APPEND text " ")
-    math(EXPR length "${length} + 1")
-  endwhile()
-  set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
 
 # The first failing case of a function (or of the other tests), explained:
 # sets problem, hint and the texts of the facts in the caller.
@@ -107,11 +98,20 @@ set(label_width 12)
 function(say text)
   file(APPEND "${report}" "${text}\n")
 endfunction()
+# say_fact also keeps each fact said in facts_said, as JSON, for resultado.json.
+set(facts_said "")
 function(say_fact label value)
   if(NOT value STREQUAL "")
     pad(padded "${label}:" ${label_width})
     string(REPLACE "\n" "\n              " indented "${value}")
     say("  ${padded}${indented}")
+    json_string(label_json "${label}")
+    json_string(value_json "${value}")
+    if(NOT facts_said STREQUAL "")
+      string(APPEND facts_said ", ")
+    endif()
+    set(facts_said "${facts_said}{\"label\": ${label_json}, \"text\": ${value_json}}"
+      PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -200,6 +200,7 @@ foreach(function IN LISTS functions)
     set(any_failure TRUE)
   endif()
   set(n ${f_${function}_first})
+  set(facts_said "")
   explain_case(${n} ${function})
   set(f_${function}_problem "${problem}")
   set(f_${function}_hint "${hint}")
@@ -222,6 +223,7 @@ foreach(function IN LISTS functions)
   endif()
   shown("${FILE_${c${n}_test}}" executable)
   say_fact("repetir" "${executable} --gtest_filter=${c${n}_name}")
+  set(f_${function}_facts "${facts_said}")
 endforeach()
 # A program, or the other tests, explained only where the functions they use
 # are done: otherwise those are what to fix.
@@ -244,12 +246,14 @@ if(other_total GREATER 0 AND NOT other_first STREQUAL "" AND other_because STREQ
     set(problem "${c${n}_memory}")
   endif()
   set(other_problem "${problem}")
+  set(facts_said "")
   say("")
   say("Outros testes: ${c${n}_name}")
   say_fact("problema" "${problem}")
   say_fact("memória" "${c${n}_memory}")
   shown("${FILE_${c${n}_test}}" executable)
   say_fact("repetir" "${executable} --gtest_filter=${c${n}_name}")
+  set(other_facts "${facts_said}")
 endif()
 
 # The order of work, for what is not done yet.
@@ -288,26 +292,6 @@ say("${logs}")
 
 # ---- resultado.json ----
 
-string(ASCII 1 first_control)
-string(ASCII 31 last_control)
-function(json_string variable text)
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  string(REPLACE "\n" "\\n" text "${text}")
-  string(REPLACE "\r" "\\r" text "${text}")
-  string(REPLACE "\t" "\\t" text "${text}")
-  if(text MATCHES "[${first_control}-${last_control}]")
-    foreach(code RANGE 1 31)
-      string(ASCII ${code} character)
-      math(EXPR high "${code} / 16")
-      math(EXPR low "${code} % 16" OUTPUT_FORMAT HEXADECIMAL)
-      string(REPLACE "0x" "" low "${low}")
-      string(REPLACE "${character}" "\\u00${high}${low}" text "${text}")
-    endforeach()
-  endif()
-  set(${variable} "\"${text}\"" PARENT_SCOPE)
-endfunction()
-
 # A JSON list of names.
 function(json_list variable)
   set(items "")
@@ -334,7 +318,9 @@ function(json_end json_end_object)
   set(${json_end_object} "${${json_end_object}}}" PARENT_SCOPE)
 endfunction()
 
-function(json_case variable n problem hint)
+# json_case(<variable> <n> <problem> <hint> <facts>): the first failing case n,
+# with the facts the report said of it, in its order.
+function(json_case variable n problem hint facts)
   set(object "")
   json_string(value "${c${n}_outcome}")
   json_add(object outcome "${value}")
@@ -352,6 +338,7 @@ function(json_case variable n problem hint)
   json_add(object hint "${value}")
   json_list(value ${c${n}_memory_blames})
   json_add(object memory_in "${value}")
+  json_add(object facts "[${facts}]")
   json_end(object)
   set(${variable} "${object}" PARENT_SCOPE)
 endfunction()
@@ -409,7 +396,8 @@ foreach(function IN LISTS functions)
   json_add(object because_of "${value}")
   set(value null)
   if(f_${function}_status STREQUAL "failing")
-    json_case(value ${f_${function}_first} "${f_${function}_problem}" "${f_${function}_hint}")
+    json_case(value ${f_${function}_first} "${f_${function}_problem}" "${f_${function}_hint}"
+      "${f_${function}_facts}")
   endif()
   json_add(object first_failure "${value}")
   json_end(object)
@@ -442,7 +430,7 @@ json_list(value ${other_because})
 json_add(object because_of "${value}")
 set(value null)
 if(NOT other_first STREQUAL "")
-  json_case(value ${other_first} "${other_problem}" "")
+  json_case(value ${other_first} "${other_problem}" "" "${other_facts}")
 endif()
 json_add(object first_failure "${value}")
 json_end(object)

@@ -1,0 +1,35 @@
+# Helpers of the report and of the graders' forms of it.
+
+# pad(<variable> <text> <width>): the text with spaces after it up to width.
+function(pad variable text width)
+  # The width on screen: each accented letter is two bytes of UTF-8.
+  string(REGEX REPLACE "á|é|í|ó|ú|ã|õ|ç|â|ê|ô|à" "x" plain "${text}")
+  string(LENGTH "${plain}" length)
+  while(length LESS width)
+    string(APPEND text " ")
+    math(EXPR length "${length} + 1")
+  endwhile()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# json_string(<variable> <text>): the text as a JSON string, quoted, with
+# backslashes, quotes and control characters escaped.
+string(ASCII 1 first_control)
+string(ASCII 31 last_control)
+function(json_string variable text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\r" "\\r" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  if(text MATCHES "[${first_control}-${last_control}]")
+    foreach(code RANGE 1 31)
+      string(ASCII ${code} character)
+      math(EXPR high "${code} / 16")
+      math(EXPR low "${code} % 16" OUTPUT_FORMAT HEXADECIMAL)
+      string(REPLACE "0x" "" low "${low}")
+      string(REPLACE "${character}" "\\u00${high}${low}" text "${text}")
+    endforeach()
+  endif()
+  set(${variable} "\"${text}\"" PARENT_SCOPE)
+endfunction()
