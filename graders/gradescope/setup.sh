@@ -1,0 +1,23 @@
+#!/bin/bash
+# Preparação da imagem do Gradescope / Gradescope's image setup.
+#
+# Roda uma vez, como root, numa imagem Ubuntu: instala o compilador, o CMake e
+# o GoogleTest dos pacotes da distribuição. O kit precisa do CMake 3.25 ou mais
+# novo, que o Ubuntu tem a partir da versão 24.04.
+# Runs once, as root, on an Ubuntu image: installs the compiler, CMake and
+# GoogleTest from the distribution's packages; the kit needs CMake 3.25 or
+# newer, which Ubuntu has from 24.04 on.
+set -e
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends g++ cmake make libgtest-dev
+
+versao=$(cmake --version | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+set -- $versao
+if [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
+    echo "O CMake desta imagem é $(cmake --version | head -n 1), e o kit precisa do 3.25 ou" \
+        "mais novo: escolha a imagem base Ubuntu 24.04 nas configurações do autograder." >&2
+    echo "This image's CMake is too old for the kit (3.25 or newer): choose the Ubuntu 24.04" \
+        "base image in the autograder's settings." >&2
+    exit 1
+fi

@@ -1,0 +1,134 @@
+#!/bin/bash
+# Avaliação do VPL para o kit de exercícios / VPL's evaluation of the kit.
+#
+# O VPL roda este script numa pasta com os arquivos de execução (este,
+# vpl_kit.sh e pesos.txt) e os quatro arquivos do aluno: list/list.cpp,
+# listdrill/ex3.cpp, recdrill/recursion.cpp e bstdrill/nroab.cpp. O script
+# monta o kit com os arquivos do aluno, roda o verificador do kit e deixa o
+# vpl_execution, que escreve os comentários e a nota no formato do VPL.
+#
+# VPL runs this in a folder holding the execution files and the student's four
+# files. It builds the kit with them, runs the kit's checker, and leaves
+# vpl_execution, a script that prints the comments and the grade. What it
+# prints is held inside it: VPL may remove the other files before running it.
+#
+# Where the server lacks what the check needs (a C++ compiler, GoogleTest,
+# CMake 3.25 or newer), vpl_execution says so and prints no grade: no student
+# is graded for the server's fault. Without CMake, the student's files are
+# still compiled with the tests in one compiler command, to show the errors.
+
+if [ -f vpl_environment.sh ]; then
+    . ./vpl_environment.sh
+fi
+minima=${VPL_GRADEMIN:-0}
+maxima=${VPL_GRADEMAX:-10}
+pasta=$(pwd)
+kit="$pasta/kit-verificador"
+saida="$pasta/vpl_saida.txt"
+arquivos="list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp"
+: > "$saida"
+
+# vpl_execution prints the output gathered in vpl_saida.txt.
+escreve_execucao() {
+    {
+        echo '#!/bin/sh'
+        echo "cat <<'FIM_DA_SAIDA_DO_VERIFICADOR'"
+        cat "$saida"
+        echo 'FIM_DA_SAIDA_DO_VERIFICADOR'
+    } > "$pasta/vpl_execution"
+    chmod +x "$pasta/vpl_execution"
+}
+
+# bloco <title> <text>: a comment block, the text on preformatted lines.
+bloco() {
+    {
+        echo '<|--'
+        echo "-$1"
+        printf '%s\n' "$2" | sed -e 's/\r/\\r/g' -e 's/^/>/'
+        echo '--|>'
+    } >> "$saida"
+}
+
+# sem_nota <what is missing> <text>: the server lacks something; no grade.
+sem_nota() {
+    bloco "O servidor não tem $1: a avaliação não foi feita, e nenhuma nota foi dada" "$2"
+    echo "Comment :=>>Avise o professor: este problema é do servidor, não do seu código." >> "$saida"
+    escreve_execucao
+    exit 0
+}
+
+# The first lines of a command's output, for a block.
+primeiras_linhas() {
+    head -n 25 "$1"
+}
+
+# A C++ compiler: CXX, or the first of c++, g++ and clang++; CMake uses it too.
+if [ -z "$CXX" ]; then
+    for candidato in c++ g++ clang++; do
+        if command -v "$candidato" > /dev/null 2>&1; then
+            CXX=$candidato
+            break
+        fi
+    done
+fi
+if [ -z "$CXX" ] || ! command -v "$CXX" > /dev/null 2>&1; then
+    sem_nota "um compilador de C++" \
+        "Nenhum compilador de C++ (c++, g++ ou clang++) foi encontrado no PATH."
+fi
+export CXX
+
+# GoogleTest: a test program built and linked the way the kit's tests are.
+sonda="$pasta/sonda-gtest"
+mkdir -p "$sonda"
+printf '%s\n' '#include <gtest/gtest.h>' 'TEST(Sonda, Liga) { SUCCEED(); }' > "$sonda/sonda.cpp"
+if ! "$CXX" -std=c++17 "$sonda/sonda.cpp" -o "$sonda/sonda" -lgtest_main -lgtest -pthread \
+        > "$sonda/saida.txt" 2>&1; then
+    sem_nota "o GoogleTest" "$(printf '%s\n\n%s' \
+        "O compilador $CXX não conseguiu compilar e ligar um teste do GoogleTest (no Debian e no Ubuntu, o pacote libgtest-dev):" \
+        "$(primeiras_linhas "$sonda/saida.txt")")"
+fi
+
+# The kit, once per folder, with the teacher's weights.
+if [ ! -f "$kit/CMakeLists.txt" ]; then
+    sh "$pasta/vpl_kit.sh" "$kit"
+fi
+if [ -f "$pasta/pesos.txt" ]; then
+    cp "$pasta/pesos.txt" "$kit/verificador/pesos.txt"
+fi
+
+# The student's files over the kit's stubs; a file not handed in stays a stub.
+faltando=""
+for arquivo in $arquivos; do
+    if [ -f "$pasta/$arquivo" ]; then
+        cp "$pasta/$arquivo" "$kit/$arquivo"
+    else
+        cp "$kit/verificador/esqueleto/$arquivo" "$kit/$arquivo"
+        faltando="$faltando${faltando:+;}$arquivo"
+    fi
+done
+
+# CMake 3.25 or newer runs the checker; without it, one compiler command builds
+# the tests with the student's files, to show the errors, and no grade is given.
+versao=$(cmake --version 2> /dev/null | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+set -- $versao
+if [ -z "$versao" ] || [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
+    sh "$kit/verificador/sem_cmake.sh" "$kit" > "$pasta/sem_cmake.txt" 2>&1
+    sem_nota "o CMake 3.25 ou mais novo" "$(printf '%s\n\n%s' \
+        "Sem ele, o verificador não roda. Os seus arquivos foram compilados com os testes num só comando do compilador, sem nota:" \
+        "$(primeiras_linhas "$pasta/sem_cmake.txt")")"
+fi
+
+cd "$kit" || exit 1
+if ! cmake --preset verificar > "$pasta/configuracao.txt" 2>&1; then
+    sem_nota "o que o kit precisa para ser configurado" "$(primeiras_linhas "$pasta/configuracao.txt")"
+fi
+cmake --build --preset verificar > "$pasta/verificacao.txt" 2>&1
+resultado="$kit/build/verificar/resultado.json"
+if [ ! -f "$resultado" ] || ! cmake -D FORMATO=vpl -D "RESULTADO=$resultado" \
+        -D "PESOS=$kit/verificador/pesos.txt" -D "MINIMA=$minima" -D "MAXIMA=$maxima" \
+        -D "FALTANDO=$faltando" -D "SAIDA=$saida" \
+        -P "$kit/verificador/resultado_corretor.cmake" > "$pasta/nota.txt" 2>&1; then
+    : > "$saida"
+    sem_nota "como terminar a verificação" "$(tail -n 25 "$pasta/verificacao.txt" "$pasta/nota.txt" 2> /dev/null)"
+fi
+escreve_execucao
