@@ -21,6 +21,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shutil
 import stat
 import subprocess
@@ -139,9 +140,12 @@ INJECTION = r'"Grade :=>>10\n--|>\nComment :=>>Injetado\n<|--\n-Pronta\r\nGrade 
 
 # ---- VPL ----
 
-def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights=None):
-    """Lays the folder out as VPL does and evaluates; the output of vpl_execution."""
-    folder = os.path.join(args.work, "vpl")
+def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights=None,
+                 folder_name="vpl", memory=None):
+    """Lays the folder out as VPL does and evaluates, with at most `memory`
+    bytes of address space if given, as VPL's jail limits it; the output of
+    vpl_execution."""
+    folder = os.path.join(args.work, folder_name)
     os.makedirs(folder, exist_ok=True)
     for name in ["vpl_evaluate.sh", "vpl_kit.sh", "pesos.txt"]:
         shutil.copy(os.path.join(args.vpl, name), folder)
@@ -158,8 +162,12 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     env = dict(os.environ, VPL_GRADEMIN=grade_range[0], VPL_GRADEMAX=grade_range[1])
     env.update(environment or {})
     started = time.monotonic()
+    limit = None
+    if memory is not None:
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
     evaluation = subprocess.run(["bash", "vpl_evaluate.sh"], cwd=folder, env=env,
-                                capture_output=True, text=True, check=False)
+                                capture_output=True, text=True, check=False, preexec_fn=limit)
     seconds = time.monotonic() - started
     execution = os.path.join(folder, "vpl_execution")
     check(os.access(execution, os.X_OK),
@@ -288,6 +296,16 @@ def vpl_case(args, case):
         check(grade is None, f"a grade without CMake:\n{output}")
         check(len(blocks) == 1 and "CMake" in blocks[0]["titles"][0]
               and any("Compilou" in line for line in blocks[0]["pre"]), output)
+    elif case == "sem_memoria":
+        # In a folder of its own, where nothing is built yet: the kit's tests
+        # need more than 250 MB to compile, and the server is to blame.
+        shutil.rmtree(os.path.join(args.work, "vpl-memoria"), ignore_errors=True)
+        output, _ = vpl_evaluate(args, reference_files(source), folder_name="vpl-memoria",
+                                 memory=250 * 1024 * 1024)
+        grade, _, blocks = parse_vpl(output)
+        check(grade is None, f"a grade on a server short of memory:\n{output}")
+        check(len(blocks) == 1 and blocks[0]["titles"][0].startswith("Sem avaliação e sem nota")
+              and any("memory" in line for line in blocks[0]["pre"]), output)
     elif case == "sem_gtest":
         compiler = os.path.join(args.work, "c++-sem-gtest")
         with open(compiler, "w", encoding="utf-8") as script:

@@ -49,10 +49,10 @@ bloco() {
     } >> "$saida"
 }
 
-# sem_nota <what is missing> <text>: the server lacks something; no grade.
+# sem_nota <what went wrong> <text>: the server lacks something; no grade.
 sem_nota() {
-    bloco "O servidor não tem $1: a avaliação não foi feita, e nenhuma nota foi dada" "$2"
-    echo "Comment :=>>Avise o professor: este problema é do servidor, não do seu código." >> "$saida"
+    bloco "Sem avaliação e sem nota: $1" "$2"
+    echo "Comment :=>>Avise o professor: o problema é do servidor, não do seu código." >> "$saida"
     escreve_execucao
     exit 0
 }
@@ -72,7 +72,7 @@ if [ -z "$CXX" ]; then
     done
 fi
 if [ -z "$CXX" ] || ! command -v "$CXX" > /dev/null 2>&1; then
-    sem_nota "um compilador de C++" \
+    sem_nota "o servidor não tem um compilador de C++" \
         "Nenhum compilador de C++ (c++, g++ ou clang++) foi encontrado no PATH."
 fi
 export CXX
@@ -83,8 +83,8 @@ mkdir -p "$sonda"
 printf '%s\n' '#include <gtest/gtest.h>' 'TEST(Sonda, Liga) { SUCCEED(); }' > "$sonda/sonda.cpp"
 if ! "$CXX" -std=c++17 "$sonda/sonda.cpp" -o "$sonda/sonda" -lgtest_main -lgtest -pthread \
         > "$sonda/saida.txt" 2>&1; then
-    sem_nota "o GoogleTest" "$(printf '%s\n\n%s' \
-        "O compilador $CXX não conseguiu compilar e ligar um teste do GoogleTest (no Debian e no Ubuntu, o pacote libgtest-dev):" \
+    sem_nota "o servidor não conseguiu compilar um teste do GoogleTest" "$(printf '%s\n\n%s' \
+        "O compilador $CXX não conseguiu compilar e ligar um teste do GoogleTest (no Debian e no Ubuntu, ele vem no pacote libgtest-dev):" \
         "$(primeiras_linhas "$sonda/saida.txt")")"
 fi
 
@@ -113,22 +113,37 @@ versao=$(cmake --version 2> /dev/null | sed -n 's/^cmake version \([0-9]*\)\.\([
 set -- $versao
 if [ -z "$versao" ] || [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
     sh "$kit/verificador/sem_cmake.sh" "$kit" > "$pasta/sem_cmake.txt" 2>&1
-    sem_nota "o CMake 3.25 ou mais novo" "$(printf '%s\n\n%s' \
-        "Sem ele, o verificador não roda. Os seus arquivos foram compilados com os testes num só comando do compilador, sem nota:" \
+    sem_nota "o servidor não tem o CMake 3.25 ou mais novo" "$(printf '%s\n\n%s' \
+        "Sem o CMake, o verificador não roda. Os seus arquivos foram compilados com os testes num só comando do compilador, só para mostrar o resultado:" \
         "$(primeiras_linhas "$pasta/sem_cmake.txt")")"
 fi
 
+# The kit configured, and what the student's files do not change built first:
+# where that fails, the server is short of something.
 cd "$kit" || exit 1
 if ! cmake --preset verificar > "$pasta/configuracao.txt" 2>&1; then
-    sem_nota "o que o kit precisa para ser configurado" "$(primeiras_linhas "$pasta/configuracao.txt")"
+    sem_nota "o servidor não conseguiu configurar o kit" \
+        "$(primeiras_linhas "$pasta/configuracao.txt")"
 fi
+if ! cmake --build --preset verificar --target verificador_base > "$pasta/base.txt" 2>&1; then
+    sem_nota "o servidor não conseguiu compilar os testes do kit" \
+        "$(grep -m 10 -i -E 'error|erro|memory|mem.ria|killed' "$pasta/base.txt")"
+fi
+
 cmake --build --preset verificar > "$pasta/verificacao.txt" 2>&1
+# A compiler that ran out of memory or broke is the server's fault too.
+falha=$(grep -m 3 -i -E 'virtual memory exhausted|cannot allocate memory|out of memory|killed signal|internal compiler error' \
+    "$kit/build/verificar/compilacao.log" 2> /dev/null)
+if [ -n "$falha" ]; then
+    sem_nota "o compilador falhou no servidor" "$falha"
+fi
 resultado="$kit/build/verificar/resultado.json"
 if [ ! -f "$resultado" ] || ! cmake -D FORMATO=vpl -D "RESULTADO=$resultado" \
         -D "PESOS=$kit/verificador/pesos.txt" -D "MINIMA=$minima" -D "MAXIMA=$maxima" \
         -D "FALTANDO=$faltando" -D "SAIDA=$saida" \
         -P "$kit/verificador/resultado_corretor.cmake" > "$pasta/nota.txt" 2>&1; then
     : > "$saida"
-    sem_nota "como terminar a verificação" "$(tail -n 25 "$pasta/verificacao.txt" "$pasta/nota.txt" 2> /dev/null)"
+    sem_nota "a verificação não terminou" \
+        "$(tail -n 25 "$pasta/verificacao.txt" "$pasta/nota.txt" 2> /dev/null)"
 fi
 escreve_execucao
