@@ -1,5 +1,8 @@
 # cmake -D KIT=<copy of the kit> -D FILES_FROM=<folder> -D EXPECT=<bare|reference|errada>
 #       [-D OVERLAY=<wrong solution folder>] -P check_kit_run.cmake
+# cmake -D KIT=<copy of the kit> -D FILES_FROM=<folder> -D EXPECT=<pronta|errada|desconhecida>
+#       -D FUNCAO=<function> -D COMO=<alvo|cache> -D DOCS=<student's page>
+#       [-D OVERLAY=<wrong solution folder>] [-D QUEBRAR=<exercise file>] -P check_kit_run.cmake
 #
 # Puts the four exercise files of FILES_FROM into the kit (the generated kit's
 # stubs, or the project's reference files), then those of OVERLAY over them,
@@ -8,11 +11,23 @@
 # - bare: every function is reported as not yet written, the stubs compile
 #   without a warning, and the run fails;
 # - reference: every function is done, every program writes its output, and
-#   the run succeeds;
+#   the run succeeds; and each case that says which function it checked is in
+#   the test program of that function's file and holds its name, which is how
+#   the check of one function finds its cases;
 # - errada: the function that OVERLAY/esperado.txt names ("funcao:") is
 #   reported as failing, on its own account, with a sentence that holds the
 #   fragment it gives ("frase:"), and no other function is blamed: each is
 #   done, or failing because of the one named.
+#
+# With FUNCAO, the check of that function alone, by its target (alvo) or by
+# the setting VERIFICAR_FUNCAO (cache), with the commands that the README and
+# DOCS give for Ex3a; QUEBRAR is a file made not to compile first. The report
+# and resultado.json speak of that function only, and:
+# - pronta: it is done, and the run succeeds;
+# - errada: it is failing, as for a whole check;
+# - desconhecida: the name is none of the sixteen, and setting it fails with
+#   a message in Portuguese, then in English, that lists them.
+# The setting is emptied again at the end, as the report says to.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -47,16 +62,100 @@ if(DEFINED OVERLAY)
     message(FATAL_ERROR "${OVERLAY} holds none of the four exercise files")
   endif()
 endif()
-
-file(READ "${KIT}/README.md" readme)
-string(FIND "${readme}" "\n    cmake --workflow --preset verificar\n" shown)
-if(shown EQUAL -1)
-  message(FATAL_ERROR "${KIT}/README.md does not give the command this test runs")
+if(DEFINED QUEBRAR)
+  file(APPEND "${KIT}/${QUEBRAR}" "\nvoid Metade( {\n")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" --workflow --preset verificar
-  WORKING_DIRECTORY "${KIT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+
+# The commands, as the pages give them, for Ex3a; run for FUNCAO.
+set(pages "${KIT}/README.md")
+set(back "")
+if(NOT DEFINED FUNCAO)
+  set(commands "cmake --workflow --preset verificar")
+else()
+  require_arguments(COMO DOCS)
+  list(APPEND pages "${DOCS}")
+  if(COMO STREQUAL "alvo")
+    set(commands "cmake --build --preset verificar --target verificar_Ex3a")
+  elseif(COMO STREQUAL "cache")
+    set(commands "cmake --preset verificar -D VERIFICAR_FUNCAO=Ex3a"
+      "cmake --workflow --preset verificar")
+    set(back "cmake --preset verificar -D VERIFICAR_FUNCAO=")
+  else()
+    fail("COMO is ${COMO}; expected alvo or cache")
+  endif()
+endif()
+foreach(page IN LISTS pages)
+  file(READ "${page}" text)
+  foreach(command IN LISTS commands back)
+    string(FIND "${text}" "\n    ${command}\n" shown)
+    if(shown EQUAL -1)
+      fail("${page} does not give the command ${command}")
+    endif()
+  endforeach()
+endforeach()
+
 set(report_file "${KIT}/build/verificar/relatorio.txt")
 set(result_file "${KIT}/build/verificar/resultado.json")
+file(REMOVE "${report_file}" "${result_file}")
+# run(<command>): status and out, of a command the pages give, run by the
+# cmake that runs this script.
+function(run command)
+  if(DEFINED FUNCAO)
+    string(REPLACE "Ex3a" "${FUNCAO}" command "${command}")
+  endif()
+  separate_arguments(arguments UNIX_COMMAND "${command}")
+  list(POP_FRONT arguments)
+  execute_process(COMMAND "${CMAKE_COMMAND}" ${arguments}
+    WORKING_DIRECTORY "${KIT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(status "${status}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+# A target needs a build folder, which a student's first check leaves.
+if(COMO STREQUAL "alvo" AND NOT EXISTS "${KIT}/build/verificar/CMakeCache.txt")
+  run("cmake --preset verificar")
+endif()
+# The check is the last command; one before it that fails stops the run.
+foreach(command IN LISTS commands)
+  run("${command}")
+  if(NOT status STREQUAL "0")
+    break()
+  endif()
+endforeach()
+if(NOT back STREQUAL "")
+  set(check_status "${status}")
+  set(check_out "${out}")
+  run("${back}")
+  file(STRINGS "${KIT}/build/verificar/CMakeCache.txt" setting REGEX "^VERIFICAR_FUNCAO:")
+  if(NOT status STREQUAL "0" OR NOT setting STREQUAL "VERIFICAR_FUNCAO:STRING=")
+    fail("${back} ended with status ${status} and ${setting}:\n${out}")
+  endif()
+  set(status "${check_status}")
+  set(out "${check_out}")
+endif()
+
+if(EXPECT STREQUAL "desconhecida")
+  # CMake wraps the message: its words are compared with the spaces folded.
+  string(REGEX REPLACE "[ \n]+" " " said "${out}")
+  set(portuguese "VERIFICAR_FUNCAO=${FUNCAO}: o kit não tem nenhuma função com esse nome.")
+  set(english "VERIFICAR_FUNCAO=${FUNCAO}: the kit has no function of that name.")
+  string(FIND "${said}" "${portuguese}" portuguese_at)
+  string(FIND "${said}" "${english}" english_at)
+  string(FIND "${said}" " ${back}" back_at)
+  if(status STREQUAL "0" OR portuguese_at EQUAL -1 OR english_at LESS portuguese_at
+     OR back_at EQUAL -1)
+    fail("VERIFICAR_FUNCAO=${FUNCAO} did not fail with the message, Portuguese first, "
+      "and the way back (status ${status}):\n${out}")
+  endif()
+  foreach(function IN LISTS functions)
+    string(FIND "${said}" " ${function}," listed)
+    string(FIND "${said}" " ${function} " listed_last)
+    if(listed EQUAL -1 AND listed_last EQUAL -1)
+      fail("the message does not list ${function}:\n${out}")
+    endif()
+  endforeach()
+  return()
+endif()
+
 if(NOT EXISTS "${report_file}" OR NOT EXISTS "${result_file}")
   message(FATAL_ERROR "the check wrote no report (status ${status}):\n${out}")
 endif()
@@ -77,6 +176,53 @@ macro(status_of function)
   get(function_status functions ${function} status)
   get(because functions ${function} because_of)
 endmacro()
+
+# One function's check: that function alone, no program, no other test, no
+# order of work; the report says so, and how to go back to all of them when
+# the setting holds it. From here on, `functions` is that one, and `files`
+# those the check compiled.
+if(DEFINED FUNCAO)
+  get(only only)
+  string(JSON function_count LENGTH "${result}" functions)
+  string(JSON program_count LENGTH "${result}" programs)
+  get(other_count other_tests total)
+  if(NOT only STREQUAL FUNCAO OR NOT function_count EQUAL 1 OR NOT program_count EQUAL 0
+     OR NOT other_count EQUAL 0)
+    fail("resultado.json is not of ${FUNCAO} alone:\n${result}")
+  endif()
+  if(status STREQUAL "0")
+    set(ending "Resultado: ${FUNCAO} está pronta.")
+  else()
+    set(ending "Resultado: ${FUNCAO} ainda não está pronta.")
+  endif()
+  set(stored "VERIFICAR_FUNCAO=${FUNCAO} ficou guardada na configuração")
+  string(FIND "${report}" "${stored}" stored_at)
+  string(FIND "${report}" "\n    ${back}\n" back_at)
+  string(FIND "${report}" "\nSó ${FUNCAO} foi verificada: " alone_at)
+  string(FIND "${report}" "\n${ending}\n" ending_at)
+  if(NOT report MATCHES "^Verificação de uma função do kit: ${FUNCAO}\n"
+     OR NOT report MATCHES "\nFunções\n  ${FUNCAO} +[^\n]+\n\n"
+     OR report MATCHES "Programas inteiros|Outros testes|Ordem sugerida"
+     OR alone_at EQUAL -1 OR ending_at EQUAL -1
+     OR (COMO STREQUAL "cache" AND (stored_at EQUAL -1 OR back_at EQUAL -1))
+     OR (COMO STREQUAL "alvo" AND NOT stored_at EQUAL -1))
+    fail("the report is not of ${FUNCAO} alone, checked by ${COMO}, ending \"${ending}\"")
+  endif()
+  if(DEFINED QUEBRAR)
+    string(FIND "${report}" "${QUEBRAR}" named)
+    if(NOT named EQUAL -1)
+      fail("the report of ${FUNCAO} speaks of ${QUEBRAR}, which it does not use")
+    endif()
+  endif()
+  set(functions ${FUNCAO})
+  string(JSON file_count LENGTH "${result}" files)
+  math(EXPR last "${file_count} - 1")
+  set(files)
+  foreach(index RANGE ${last})
+    string(JSON file MEMBER "${result}" files ${index})
+    list(APPEND files ${file})
+  endforeach()
+endif()
 
 # The kit's own files and the reference compile without a warning (the first
 # run compiles all of them).
@@ -114,9 +260,9 @@ if(EXPECT STREQUAL "bare")
     fail("the report suggests no order that starts with the list's functions")
   endif()
 
-elseif(EXPECT STREQUAL "reference")
+elseif(EXPECT MATCHES "^(reference|pronta)$")
   if(NOT status STREQUAL "0")
-    fail("the check of the reference files failed with status ${status}")
+    fail("the check failed with status ${status}")
   endif()
   foreach(function IN LISTS functions)
     status_of(${function})
@@ -124,15 +270,45 @@ elseif(EXPECT STREQUAL "reference")
       fail("${function} is ${function_status}, not done")
     endif()
   endforeach()
-  foreach(program IN ITEMS listdrill recdrill bstdrill)
-    get(program_status programs ${program} status)
-    if(NOT program_status STREQUAL "ok")
-      fail("${program} is ${program_status}, not ok")
+  if(EXPECT STREQUAL "reference")
+    foreach(program IN ITEMS listdrill recdrill bstdrill)
+      get(program_status programs ${program} status)
+      if(NOT program_status STREQUAL "ok")
+        fail("${program} is ${program_status}, not ok")
+      endif()
+    endforeach()
+    string(FIND "${report}" "Resultado: tudo certo!" all_done)
+    if(all_done EQUAL -1)
+      fail("the report does not say that all is done")
     endif()
-  endforeach()
-  string(FIND "${report}" "Resultado: tudo certo!" all_done)
-  if(all_done EQUAL -1)
-    fail("the report does not say that all is done")
+    # Where the check of one function looks for its cases.
+    include("${KIT}/build/verificar/alvos-Debug.cmake")
+    foreach(test IN LISTS TESTS)
+      list(GET USES_${test} 0 tested)
+      set(cases_file "${KIT}/build/nomes-dos-casos/${test}.json")
+      execute_process(COMMAND "${FILE_${test}}" "--gtest_output=json:${cases_file}"
+        RESULT_VARIABLE test_status OUTPUT_QUIET ERROR_QUIET)
+      if(NOT test_status STREQUAL "0")
+        fail("${FILE_${test}} ended with status ${test_status}")
+      endif()
+      file(READ "${cases_file}" cases)
+      string(JSON suite_count LENGTH "${cases}" testsuites)
+      math(EXPR last_suite "${suite_count} - 1")
+      foreach(i RANGE ${last_suite})
+        string(JSON suite GET "${cases}" testsuites ${i} name)
+        string(JSON case_count LENGTH "${cases}" testsuites ${i} testsuite)
+        math(EXPR last_case "${case_count} - 1")
+        foreach(j RANGE ${last_case})
+          string(JSON name GET "${cases}" testsuites ${i} testsuite ${j} name)
+          string(JSON function ERROR_VARIABLE none GET "${cases}" testsuites ${i} testsuite ${j} function)
+          if(NOT none AND NOT (function IN_LIST FUNCTIONS_${tested} AND "${suite}.${name}" MATCHES "${function}"))
+            fail("${suite}.${name} checks ${function}, but it is in ${test}, of ${tested}, "
+              "or its name does not hold the function's: the check of ${function} alone "
+              "would leave it out")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
   endif()
 
 elseif(EXPECT STREQUAL "errada")
@@ -178,5 +354,5 @@ elseif(EXPECT STREQUAL "errada")
   endforeach()
 
 else()
-  fail("EXPECT is ${EXPECT}; expected bare, reference or errada")
+  fail("EXPECT is ${EXPECT}; expected bare, reference, errada, pronta or desconhecida")
 endif()

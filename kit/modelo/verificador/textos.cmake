@@ -1,6 +1,7 @@
 # What the checker says, in Portuguese: what a case checked, its values, the
 # hints for common mistakes, and the sanitizers' reports as sentences.
-# Included by verificar.cmake, whose `functions` and `lines()` it uses.
+# Included by verificar.cmake, whose `all_functions` and `lines()` it uses, and
+# by the kit's CMakeLists.txt for a function's name it does not know.
 
 set(student_file_pattern "(list/list|listdrill/ex3|recdrill/recursion|bstdrill/nroab)\\.cpp")
 
@@ -14,6 +15,20 @@ function(join_words variable)
     string(APPEND text " e ${last}")
   endif()
   set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# unknown_function_text(<variable> <setting> <name> <how to check all> <function>...):
+# that <setting>=<name> names none of the functions, in Portuguese and then in
+# English, with the command that goes back to checking all of them, if any.
+function(unknown_function_text variable setting name fix)
+  join_words(names ${ARGN})
+  set(text "${setting}=${name}: o kit não tem nenhuma função com esse nome. As dezesseis funções são ${names}, escritas assim, com as mesmas maiúsculas e minúsculas.")
+  set(english "${setting}=${name}: the kit has no function of that name. The sixteen are those named above, spelled just so, capitals included.")
+  if(NOT fix STREQUAL "")
+    string(APPEND text " Use um desses nomes ou, para verificar todas, o valor vazio, como no comando abaixo.")
+    string(APPEND english " Give one of those names or, to check them all, an empty value, as below:\n    ${fix}")
+  endif()
+  set(${variable} "${text}\n${english}" PARENT_SCOPE)
 endfunction()
 
 # plural(<variable> <count> <singular> <plural>): "1 bloco", "2 blocos".
@@ -363,7 +378,7 @@ function(analyze_sanitizer report case_function)
         if(where_${section} STREQUAL "")
           set(where_${section} "${frame_function} (${student_file}:${frame_line})")
         endif()
-        if(blamed_${section} STREQUAL "" AND frame_function IN_LIST functions)
+        if(blamed_${section} STREQUAL "" AND frame_function IN_LIST all_functions)
           set(blamed_${section} "${frame_function}")
         endif()
       endif()

@@ -1,5 +1,5 @@
 # cmake -D KIT=<kit folder> -D BUILD=<build folder> -D CONFIG=<configuration>
-#       -P verificar.cmake
+#       [-D FUNCAO=<function> [-D FUNCAO_GUARDADA=ON]] -P verificar.cmake
 #
 # The check of the student's four files, run by the target `verificar`. It
 # builds each file on its own, then the test executables and programs that the
@@ -9,6 +9,12 @@
 # report in Portuguese to standard output and to BUILD/relatorio.txt, with
 # BUILD/resultado.json beside it for other programs. Fails unless everything
 # passed.
+#
+# With FUNCAO, only that function is checked: the test executable of its file
+# is built, with the files it needs, and only the cases that name the function
+# run; no program runs. FUNCAO_GUARDADA says that FUNCAO comes from the
+# setting VERIFICAR_FUNCAO, which stays for the checks that follow, so the
+# report tells how to go back to all of them.
 #
 # A test case says what it checked through GoogleTest properties: `function`,
 # `call`, `before`, and on its first mismatch `aspect`, `expected` and `got`;
@@ -24,22 +30,51 @@ endforeach()
 include("${BUILD}/alvos-${CONFIG}.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/textos.cmake")
 
-# The sixteen functions, in the order the report lists them, and in the order
-# to write them: each after those it uses, the list's own first.
-set(functions Insere Remove Busca Imprime Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
-  NumVal Produto Maior NroAB)
+# The sixteen functions, file by file as the build lists them, which is the
+# order of the report; and the order to write them: each after those it uses,
+# the list's own first.
+set(all_functions)
+foreach(file IN LISTS STUDENT_FILES)
+  foreach(function IN LISTS FUNCTIONS_${file})
+    list(APPEND all_functions ${function})
+    set(file_${function} ${file})
+  endforeach()
+endforeach()
 set(work_order Insere Busca Imprime Remove Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
   NumVal Maior Produto NroAB)
-foreach(function IN ITEMS Insere Remove Busca Imprime)
-  set(file_${function} list/list.cpp)
-endforeach()
-foreach(function IN ITEMS Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h)
-  set(file_${function} listdrill/ex3.cpp)
-endforeach()
-foreach(function IN ITEMS NumVal Produto Maior)
-  set(file_${function} recdrill/recursion.cpp)
-endforeach()
-set(file_NroAB bstdrill/nroab.cpp)
+
+# The functions this check is about: all of them, or FUNCAO alone, with the
+# test executable of its file, the student's files that one needs, and no
+# whole program.
+if(NOT DEFINED FUNCAO)
+  set(FUNCAO "")
+endif()
+if(FUNCAO STREQUAL "")
+  set(functions ${all_functions})
+elseif(NOT FUNCAO IN_LIST all_functions)
+  unknown_function_text(text FUNCAO "${FUNCAO}" "" ${all_functions})
+  message(FATAL_ERROR "${text}")
+else()
+  set(functions ${FUNCAO})
+  set(needed_files)
+  set(tests)
+  foreach(test IN LISTS TESTS)
+    list(GET USES_${test} 0 tested)
+    if(tested STREQUAL file_${FUNCAO})
+      list(APPEND tests ${test})
+      list(APPEND needed_files ${USES_${test}})
+    endif()
+  endforeach()
+  set(TESTS ${tests})
+  set(PROGRAMS "")
+  set(files)
+  foreach(file IN LISTS STUDENT_FILES)
+    if(file IN_LIST needed_files)
+      list(APPEND files ${file})
+    endif()
+  endforeach()
+  set(STUDENT_FILES ${files})
+endif()
 # What each function, and each program, calls of the others.
 set(uses_Ex3h Insere Busca)
 set(uses_listdrill Insere Imprime Remove Ex3h Busca)
@@ -265,7 +300,8 @@ function(json_get variable json)
   set(${variable} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The cases, c1_* to c<case_count>_*, in the order GoogleTest lists them.
+# The cases, c1_* to c<case_count>_*, in the order GoogleTest lists them; for
+# one function, those whose name holds its name, as the tests name theirs.
 set(case_count 0)
 set(listing_problems "")
 foreach(test IN LISTS TESTS)
@@ -286,9 +322,13 @@ foreach(test IN LISTS TESTS)
     if(line MATCHES "^([^ ]+\\.)$")
       set(suite "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^  ([^ ]+)$")
+      set(name "${suite}${CMAKE_MATCH_1}")
+      if(NOT FUNCAO STREQUAL "" AND NOT name MATCHES "${FUNCAO}")
+        continue()
+      endif()
       math(EXPR case_count "${case_count} + 1")
       set(c${case_count}_test ${test})
-      set(c${case_count}_name "${suite}${CMAKE_MATCH_1}")
+      set(c${case_count}_name "${name}")
     endif()
   endforeach()
 endforeach()
@@ -423,9 +463,15 @@ if(case_count GREATER 0)
   endforeach()
 endif()
 run_cases(plain ${time_limit} ${all_cases})
+# One function counts only the cases that say they checked it.
+set(kept_cases)
 foreach(n IN LISTS all_cases)
   read_case(${n})
+  if(FUNCAO STREQUAL "" OR c${n}_function STREQUAL FUNCAO)
+    list(APPEND kept_cases ${n})
+  endif()
 endforeach()
+set(all_cases ${kept_cases})
 
 # The same cases under the sanitizers, but those that ran out of time already
 # and a stub's own cases.
@@ -522,10 +568,7 @@ endforeach()
 set(other_total 0)
 set(other_passed 0)
 set(other_first "")
-foreach(n RANGE 1 ${case_count})
-  if(case_count EQUAL 0)
-    break()
-  endif()
+foreach(n IN LISTS all_cases)
   set(function "${c${n}_function}")
   set(passed FALSE)
   if(c${n}_outcome MATCHES "^(passed|skipped)$")
@@ -583,11 +626,11 @@ foreach(function IN LISTS functions)
 endforeach()
 
 # not_done(<variable> <candidate>...): the candidates that are among the
-# sixteen and not done, each once, in the order given.
+# sixteen and not done (or not checked), each once, in the order given.
 function(not_done variable)
   set(found "")
   foreach(other IN LISTS ARGN)
-    if(other IN_LIST functions AND NOT f_${other}_status STREQUAL "done"
+    if(other IN_LIST all_functions AND NOT f_${other}_status STREQUAL "done"
        AND NOT other IN_LIST found)
       list(APPEND found ${other})
     endif()
@@ -597,13 +640,18 @@ endfunction()
 
 # Who else a failure may come from: the functions this one uses that are not
 # done, those its failing case called as stubs, and the one the sanitizers
-# found the error in.
+# found the error in. A function checked alone knows only of the stubs: the
+# others were not checked.
 foreach(function IN LISTS functions)
   set(because "")
   if(f_${function}_status STREQUAL "failing")
     set(n ${f_${function}_first})
     string(REPLACE " " ";" stubs "${c${n}_not_written}")
-    not_done(because ${uses_${function}} ${stubs} ${c${n}_memory_blames})
+    if(FUNCAO STREQUAL "")
+      not_done(because ${uses_${function}} ${stubs} ${c${n}_memory_blames})
+    else()
+      not_done(because ${stubs})
+    endif()
     list(REMOVE_ITEM because ${function})
   endif()
   set(f_${function}_because "${because}")
