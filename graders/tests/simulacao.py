@@ -271,6 +271,9 @@ def vpl_case(args, case):
                                          for line in compiler[0]["pre"]),
               f"no block with the compiler's message:\n{output}")
         check(any(c.startswith("Nota mínima") for c in comments), output)
+        # Ex3a's own file compiles: what holds it back is the list's.
+        check(function_blocks(blocks)["Ex3a"]["titles"][0]
+              == "Ex3a: não foi testada, porque list/list.cpp não compila", output)
     elif case == "pesos":
         files, _ = wrong_solution(source, "ex3f-vizinhos-iguais")
         with open(os.path.join(args.vpl, "pesos.txt"), encoding="utf-8") as text:
