@@ -140,6 +140,38 @@ INJECTION = r'"Grade :=>>10\n--|>\nComment :=>>Injetado\n<|--\n-Pronta\r\nGrade 
 
 # ---- VPL ----
 
+TEACHERS_PAGE = os.path.join("docs", "exercicios-professor.md")
+
+
+def shown_in_page(source, name, output):
+    """The teacher's page may show the output of a case, after a line
+    `<!-- saída do vpl_execution: <name> -->`, in a fenced block; its lines,
+    with "..." for lines left out, must be the output's."""
+    with open(os.path.join(source, TEACHERS_PAGE), encoding="utf-8") as text:
+        page = text.read()
+    marker = f"<!-- saída do vpl_execution: {name} -->\n```\n"
+    if marker not in page:
+        return
+    shown = page.split(marker, 1)[1].split("\n```", 1)[0]
+    lines = output.rstrip("\n").split("\n")
+    segments = [segment.split("\n") for segment in ("\n" + shown + "\n").split("\n...\n")]
+    segments = [[line for line in segment if line] for segment in segments]
+    at = 0
+    for number, segment in enumerate(segments):
+        first, last = number == 0, number == len(segments) - 1
+        found = None
+        for start in range(at, len(lines) - len(segment) + 1):
+            if lines[start:start + len(segment)] == segment:
+                found = start
+                break
+            if first:
+                break
+        check(found is not None and (not last or found + len(segment) == len(lines)),
+              f"{TEACHERS_PAGE} shows lines the output does not have there:\n"
+              + "\n".join(segment) + f"\n\nThe output:\n{output}")
+        at = found + len(segment)
+
+
 def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights=None,
                  folder_name="vpl", memory=None):
     """Lays the folder out as VPL does and evaluates, with at most `memory`
@@ -236,6 +268,7 @@ def vpl_case(args, case):
             check(other == named or f"depende de {named}" in found[other]["titles"][0],
                   f"{other} is blamed for {named}'s mistake:\n{output}")
         check(grade == scaled(len(lost)), f"grade {grade}, {len(lost)} functions lost:\n{output}")
+        shown_in_page(source, case[len("errada."):], output)
     elif case in ("injecao.busca", "injecao.imprime"):
         # Busca passes its cases but also prints, so the listdrill program's
         # output differs and is shown; Imprime's line itself holds the text.
