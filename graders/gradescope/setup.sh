@@ -13,6 +13,7 @@ apt-get update
 apt-get install -y --no-install-recommends g++ cmake make libgtest-dev
 
 versao=$(cmake --version | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+# shellcheck disable=SC2086 # the two numbers, split on purpose
 set -- $versao
 if [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
     echo "O CMake desta imagem é $(cmake --version | head -n 1), e o kit precisa do 3.25 ou" \

@@ -18,6 +18,7 @@
 # still compiled with the tests in one compiler command, to show the errors.
 
 if [ -f vpl_environment.sh ]; then
+    # shellcheck disable=SC1091 # written by VPL
     . ./vpl_environment.sh
 fi
 minima=${VPL_GRADEMIN:-0}
@@ -110,6 +111,7 @@ done
 # CMake 3.25 or newer runs the checker; without it, one compiler command builds
 # the tests with the student's files, to show the errors, and no grade is given.
 versao=$(cmake --version 2> /dev/null | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+# shellcheck disable=SC2086 # the two numbers, split on purpose
 set -- $versao
 if [ -z "$versao" ] || [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
     sh "$kit/verificador/sem_cmake.sh" "$kit" > "$pasta/sem_cmake.txt" 2>&1
