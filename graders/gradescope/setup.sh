@@ -16,9 +16,9 @@ versao=$(cmake --version | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 
 # shellcheck disable=SC2086 # the two numbers, split on purpose
 set -- $versao
 if [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
-    echo "O CMake desta imagem é $(cmake --version | head -n 1), e o kit precisa do 3.25 ou" \
-        "mais novo: escolha a imagem base Ubuntu 24.04 nas configurações do autograder." >&2
-    echo "This image's CMake is too old for the kit (3.25 or newer): choose the Ubuntu 24.04" \
-        "base image in the autograder's settings." >&2
+    echo "O CMake desta imagem é o $1.$2, e o kit precisa do 3.25 ou mais novo:" \
+        "escolha a imagem base Ubuntu 24.04 nas configurações do autograder." >&2
+    echo "This image's CMake is $1.$2, and the kit needs 3.25 or newer: choose the" \
+        "Ubuntu 24.04 base image in the autograder's settings." >&2
     exit 1
 fi

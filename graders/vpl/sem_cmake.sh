@@ -19,5 +19,5 @@ if ! "${CXX:-c++}" -std=c++17 -I. \
     echo "Não compilou."
     exit 1
 fi
-echo "Compilou. Os casos de teste (cada um que falhou aparece como FAILED):"
+echo "Compilou. O resultado dos casos de teste (os que falharam aparecem como FAILED):"
 VERIFICAR_LIMITE=3 ./testes --gtest_brief=1 2>&1 | grep -E '^\[  (FAILED|PASSED) |^\[==========\]|tempo esgotado|Segmentation' | tail -n 20
