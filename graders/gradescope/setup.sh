@@ -15,6 +15,10 @@ apt-get install -y --no-install-recommends g++ cmake make libgtest-dev
 versao=$(cmake --version | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
 # shellcheck disable=SC2086 # the two numbers, split on purpose
 set -- $versao
+if [ -z "$versao" ]; then
+    echo "Não foi possível ler a versão do CMake / could not read CMake's version." >&2
+    exit 1
+fi
 if [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
     echo "O CMake desta imagem é o $1.$2, e o kit precisa do 3.25 ou mais novo:" \
         "escolha a imagem base Ubuntu 24.04 nas configurações do autograder." >&2

@@ -316,6 +316,15 @@ def vpl_case(args, case):
         # 15 of 19 points, on a scale of 0 to 100.
         check(grade == "78.95", f"Ex3f weighing 4 of 19, lost: grade {grade}:\n{output}")
         check("Vale 4 pontos de 19." in block_text(function_blocks(blocks)["Ex3f"]), output)
+    elif case == "pesos_errados":
+        # A weights file edited in Moodle with a mistake: the teacher's to fix.
+        with open(os.path.join(args.vpl, "pesos.txt"), encoding="utf-8") as text:
+            weights = re.sub(r"(?m)^Ex3f( +)1$", r"Ex3f\g<1>um", text.read())
+        output, _ = vpl_evaluate(args, reference_files(source), weights=weights)
+        grade, _, blocks = parse_vpl(output)
+        check(grade is None, f"a grade with a weights file that cannot be read:\n{output}")
+        check(len(blocks) == 1 and "pesos.txt" in blocks[0]["titles"][0]
+              and any('"Ex3f um"' in line for line in blocks[0]["pre"]), output)
     elif case == "sem_cmake":
         bin_folder = os.path.join(args.work, "sem-cmake")
         shutil.rmtree(bin_folder, ignore_errors=True)

@@ -50,10 +50,11 @@ bloco() {
     } >> "$saida"
 }
 
-# sem_nota <what went wrong> <text>: the server lacks something; no grade.
+# sem_nota <what went wrong> <text>: the server, or the activity's setup,
+# lacks something; no grade.
 sem_nota() {
     bloco "Sem avaliação e sem nota: $1" "$2"
-    echo "Comment :=>>Avise o professor: o problema é do servidor, não do seu código." >> "$saida"
+    echo "Comment :=>>Avise o professor: o problema não está no seu código." >> "$saida"
     escreve_execucao
     exit 0
 }
@@ -85,7 +86,7 @@ printf '%s\n' '#include <gtest/gtest.h>' 'TEST(Sonda, Liga) { SUCCEED(); }' > "$
 if ! "$CXX" -std=c++17 "$sonda/sonda.cpp" -o "$sonda/sonda" -lgtest_main -lgtest -pthread \
         > "$sonda/saida.txt" 2>&1; then
     sem_nota "o servidor não conseguiu compilar um teste do GoogleTest" "$(printf '%s\n\n%s' \
-        "O compilador $CXX não conseguiu compilar e ligar um teste do GoogleTest (no Debian e no Ubuntu, ele vem no pacote libgtest-dev):" \
+        "O compilador $CXX não conseguiu compilar e linkar um teste do GoogleTest. No Debian e no Ubuntu, o GoogleTest vem no pacote libgtest-dev." \
         "$(primeiras_linhas "$sonda/saida.txt")")"
 fi
 
@@ -95,6 +96,10 @@ if [ ! -f "$kit/CMakeLists.txt" ]; then
 fi
 if [ -f "$pasta/pesos.txt" ]; then
     cp "$pasta/pesos.txt" "$kit/verificador/pesos.txt"
+fi
+if command -v cmake > /dev/null 2>&1 && ! cmake -D FORMATO=pesos -D "PESOS=$kit/verificador/pesos.txt" \
+        -P "$kit/verificador/resultado_corretor.cmake" > "$pasta/pesos.log" 2>&1; then
+    sem_nota "o pesos.txt da atividade tem um erro" "$(primeiras_linhas "$pasta/pesos.log")"
 fi
 
 # The student's files over the kit's stubs; a file not handed in stays a stub.
@@ -116,7 +121,7 @@ set -- $versao
 if [ -z "$versao" ] || [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
     sh "$kit/verificador/sem_cmake.sh" "$kit" > "$pasta/sem_cmake.txt" 2>&1
     sem_nota "o servidor não tem o CMake 3.25 ou mais novo" "$(printf '%s\n\n%s' \
-        "Sem o CMake, o verificador não roda. Os seus arquivos foram compilados com os testes num só comando do compilador, só para mostrar o resultado:" \
+        "Sem o CMake 3.25 ou mais novo, o verificador não roda. Os seus arquivos foram compilados com os testes num único comando do compilador, só para mostrar o resultado:" \
         "$(primeiras_linhas "$pasta/sem_cmake.txt")")"
 fi
 

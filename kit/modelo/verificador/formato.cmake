@@ -12,6 +12,18 @@ function(pad variable text width)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
+# join_words(<variable> <word>...): "A", "A e B", "A, B e C".
+function(join_words variable)
+  list(POP_BACK ARGN last)
+  list(JOIN ARGN ", " text)
+  if(text STREQUAL "")
+    set(text "${last}")
+  else()
+    string(APPEND text " e ${last}")
+  endif()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
 # json_string(<variable> <text>): the text as a JSON string, quoted, with
 # backslashes, quotes and control characters escaped.
 string(ASCII 1 first_control)

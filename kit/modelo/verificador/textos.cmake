@@ -3,19 +3,9 @@
 # Included by verificar.cmake, whose `all_functions` and `lines()` it uses, and
 # by the kit's CMakeLists.txt for a function's name it does not know.
 
-set(student_file_pattern "(list/list|listdrill/ex3|recdrill/recursion|bstdrill/nroab)\\.cpp")
+include("${CMAKE_CURRENT_LIST_DIR}/formato.cmake")
 
-# join_words(<variable> <word>...): "A", "A e B", "A, B e C".
-function(join_words variable)
-  list(POP_BACK ARGN last)
-  list(JOIN ARGN ", " text)
-  if(text STREQUAL "")
-    set(text "${last}")
-  else()
-    string(APPEND text " e ${last}")
-  endif()
-  set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
+set(student_file_pattern "(list/list|listdrill/ex3|recdrill/recursion|bstdrill/nroab)\\.cpp")
 
 # unknown_function_text(<variable> <setting> <name> <how to check all> <function>...):
 # that <setting>=<name> names none of the functions, in Portuguese and then in
