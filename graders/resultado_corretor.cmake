@@ -226,6 +226,8 @@ set(programs listdrill recdrill bstdrill)
 if(FORMATO STREQUAL "vpl")
   set(out "")
   foreach(line IN LISTS general)
+    # The sanitizers' reason may quote what the student's program printed.
+    one_line(line "${line}")
     string(APPEND out "Comment :=>>${line}\n")
   endforeach()
   foreach(file IN LISTS files)
