@@ -379,6 +379,10 @@ def gradescope_case(args, case):
         files = reference_files(args.source)
     elif case == "esqueleto":
         files = {file: os.path.join(root, "source", "kit", file) for file in FILES}
+    elif case == "nao_compila":
+        os.makedirs(args.work, exist_ok=True)
+        files = changed_list(args.source, args.work, case, "int Busca(ListaLinearEnc l, int valor) {",
+                             "int Busca(ListaLinearEnc l, int valor) {\n    return l.n;")
     else:
         files, expected = wrong_solution(args.source, case)
     # Files handed in as a student uploads them: without the kit's folders.
@@ -408,6 +412,10 @@ def gradescope_case(args, case):
     elif case == "esqueleto":
         check(results["score"] == 0 and len(failed) == 16, results["score"])
         check(all("ainda não escrita" in test["output"] for test in tests), "stubs")
+    elif case == "nao_compila":
+        # The minimum: no function earns its weight, the recursion's neither.
+        check(results["score"] == 0 and len(failed) == 16, f"{results['score']}, failed {failed}")
+        check("list/list.cpp não compila" in results["output"], results["output"])
     else:
         named = expected["funcao"]
         check(failed == [named], f"failed: {failed}")
