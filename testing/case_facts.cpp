@@ -1,19 +1,21 @@
 #include "testing/case_facts.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "list/list.h"
+#include "testing/observations.h"
 
 namespace {
 
-// The facts of the test that recorded them last.
+// The facts of the test that recorded them last, for the failure messages.
 struct Facts {
     const testing::TestInfo* test = nullptr;
     std::string call;
     std::string before;
-    bool mismatchRecorded = false;
 };
 
 Facts facts;
@@ -22,32 +24,44 @@ bool IsRunning(const Facts& f) {
     return f.test != nullptr && f.test == testing::UnitTest::GetInstance()->current_test_info();
 }
 
+// The bits of a double, as the checker compares doubles.
+std::string DoubleBits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[32];
+    std::snprintf(text, sizeof text, "%016" PRIx64, bits);
+    return text;
+}
+
 }  // namespace
 
 void RecordCase(const std::string& function, const std::string& call, const std::string& before) {
-    facts = Facts{testing::UnitTest::GetInstance()->current_test_info(), call, before, false};
-    testing::Test::RecordProperty("function", function);
-    testing::Test::RecordProperty("call", call);
-    testing::Test::RecordProperty("before", before);
+    facts = Facts{testing::UnitTest::GetInstance()->current_test_info(), call, before};
+    Report({"fato", "function", function});
+    Report({"fato", "call", call});
+    Report({"fato", "before", before});
 }
 
-testing::AssertionResult Mismatch(const std::string& aspect, const std::string& what,
-                                  const std::string& expected, const std::string& got) {
-    if (!IsRunning(facts)) {
-        facts = Facts{testing::UnitTest::GetInstance()->current_test_info(), "", "", false};
+testing::AssertionResult Checked(const std::string& key, const std::string& aspect,
+                                 const std::string& what, bool same, const Value& expected,
+                                 const Value& got, Compare compare) {
+    if (Channel() != ChannelMode::Off) {
+        Report({"verifica", key, aspect, compare == Compare::Double ? "double" : "texto",
+                expected.canonical, expected.shown, got.canonical, got.shown});
+        return testing::AssertionSuccess();
     }
-    if (!facts.mismatchRecorded) {
-        facts.mismatchRecorded = true;
-        testing::Test::RecordProperty("aspect", aspect);
-        testing::Test::RecordProperty("expected", expected);
-        testing::Test::RecordProperty("got", got);
+    if (same) {
+        return testing::AssertionSuccess();
+    }
+    if (!IsRunning(facts)) {
+        facts = Facts{testing::UnitTest::GetInstance()->current_test_info(), "", ""};
     }
     testing::AssertionResult failure = testing::AssertionFailure();
     failure << facts.call;
     if (!facts.before.empty()) {
         failure << " with " << facts.before;
     }
-    return failure << ": " << what << " " << got << ", expected " << expected;
+    return failure << ": " << what << " " << got.shown << ", expected " << expected.shown;
 }
 
 std::string ShowInt(int value) {
@@ -96,32 +110,29 @@ std::string ShowText(const std::string& text) {
 
 testing::AssertionResult AnswerIs(const char* /*gotText*/, const char* /*expectedText*/, int got,
                                   int expected) {
-    if (got == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("answer", "answered", ShowInt(expected), ShowInt(got));
+    return Checked("answer", "answer", "answered", got == expected,
+                   Value(std::to_string(expected), ShowInt(expected)),
+                   Value(std::to_string(got), ShowInt(got)));
 }
 
 testing::AssertionResult AnswerIs(const char* /*gotText*/, const char* /*expectedText*/, double got,
                                   double expected) {
-    // Each within 4 ULPs of the other or below it: within 4 ULPs. NaN is never equal.
-    if (testing::DoubleLE("", "", got, expected) && testing::DoubleLE("", "", expected, got)) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("answer", "answered", ShowDouble(expected), ShowDouble(got));
+    // Each within 4 ULPs of the other or below it: within 4 ULPs. A NaN is
+    // equal to a NaN only, which is the answer expected of an empty list.
+    const bool same = std::isnan(expected) ? std::isnan(got)
+                                           : testing::DoubleLE("", "", got, expected) &&
+                                                 testing::DoubleLE("", "", expected, got);
+    return Checked("answer", "answer", "answered", same,
+                   Value(DoubleBits(expected), ShowDouble(expected)),
+                   Value(DoubleBits(got), ShowDouble(got)), Compare::Double);
 }
 
 testing::AssertionResult AnswerIs(const char* /*gotText*/, const char* /*expectedText*/,
                                   const std::string& got, const std::string& expected) {
-    if (got == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("answer", "wrote", ShowText(expected), ShowText(got));
+    return Checked("answer", "answer", "wrote", got == expected,
+                   Value(expected, ShowText(expected)), Value(got, ShowText(got)));
 }
 
-testing::AssertionResult AnswerIsNaN(const char* /*gotText*/, double got) {
-    if (std::isnan(got)) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("answer", "answered", ShowDouble(std::nan("")), ShowDouble(got));
+testing::AssertionResult AnswerIsNaN(const char* gotText, double got) {
+    return AnswerIs(gotText, "nan", got, std::nan(""));
 }

@@ -6,24 +6,42 @@
 #include <gtest/gtest.h>
 
 // What a test of one exercise function says about its case, beyond passing or
-// failing: GoogleTest properties, which its JSON and XML reports carry.
-// - `function`, `call` and `before`: the function checked, the call as a
+// failing, for the kit's checker (testing/observations.h):
+// - facts: `function`, `call` and `before`: the function checked, the call as a
 //   student writes it ("Remove(l, 6)"), and what the call is given
-//   ("l = [6 7 4 5], nElementos = 4").
-// - `aspect`, `expected` and `got`: the first part of the outcome that came out
-//   wrong (answer, chain, count, nodes, freed or result), as short printable
-//   strings. A test's later mismatches fail it too, but are not recorded.
+//   ("l = [6 7 4 5], nElementos = 4");
+// - checks: each part of the outcome (answer, chain, count, nodes, freed,
+//   result), with the value expected and the one obtained.
 //
 // The checks below are predicate formatters: EXPECT_PRED_FORMAT2(AnswerIs, got,
-// expected) fails like EXPECT_EQ, with a message that names the call.
+// expected) fails like EXPECT_EQ, with a message that names the call. With a
+// channel open, they report what they saw and pass: the checker judges.
 
 // Starts the facts of the running test.
 void RecordCase(const std::string& function, const std::string& call, const std::string& before);
 
-// Records a mismatch for the running test, unless one is recorded already,
-// and returns the failure: "<call> with <before>: <what> <got>, expected <expected>".
-testing::AssertionResult Mismatch(const std::string& aspect, const std::string& what,
-                                  const std::string& expected, const std::string& got);
+// A value as the checker compares it, in full, and as a report shows it (a
+// long chain shortened). Most values are shown as they are.
+struct Value {
+    std::string canonical;
+    std::string shown;
+    Value(std::string full) : canonical(full), shown(std::move(full)) {}  // NOLINT: implicit
+    Value(std::string full, std::string display)
+        : canonical(std::move(full)), shown(std::move(display)) {}
+};
+
+// How the checker compares two canonical values: as text, or as the bits of
+// two doubles (16 hexadecimal digits), equal within 4 units in the last place
+// as EXPECT_DOUBLE_EQ has it, where an expected NaN takes any NaN.
+enum class Compare { Text, Double };
+
+// One check of the running test. `key` names it within the case (answer,
+// chain, ...), `aspect` is the part of the outcome the report says it checked,
+// `same` the test's own comparison, and `what` the verb of the failure message:
+// "<call> with <before>: <what> <got>, expected <expected>".
+testing::AssertionResult Checked(const std::string& key, const std::string& aspect,
+                                 const std::string& what, bool same, const Value& expected,
+                                 const Value& got, Compare compare = Compare::Text);
 
 // "7"; SEM_VALOR as "SEM_VALOR (-1000000)".
 std::string ShowInt(int value);
@@ -35,7 +53,8 @@ std::string ShowDouble(double value);
 std::string ShowText(const std::string& text);
 
 // The value returned (for Imprime, the line written) against the expected one.
-// Doubles are equal within 4 units in the last place, as EXPECT_DOUBLE_EQ has it.
+// Doubles are equal within 4 units in the last place, as EXPECT_DOUBLE_EQ has
+// it, and an expected NaN takes any NaN.
 testing::AssertionResult AnswerIs(const char* gotText, const char* expectedText, int got,
                                   int expected);
 testing::AssertionResult AnswerIs(const char* gotText, const char* expectedText, double got,
@@ -43,7 +62,7 @@ testing::AssertionResult AnswerIs(const char* gotText, const char* expectedText,
 testing::AssertionResult AnswerIs(const char* gotText, const char* expectedText,
                                   const std::string& got, const std::string& expected);
 
-// A double answer that must be NaN.
+// A double answer that must be NaN: AnswerIs with NaN expected.
 testing::AssertionResult AnswerIsNaN(const char* gotText, double got);
 
 #endif

@@ -103,66 +103,71 @@ void RecordChainCase(const std::string& function, const std::string& call, const
                p == nullptr ? "p = nullptr" : "p -> " + ShowValues(given.values, " -> "));
 }
 
+// "[6 7 4 5]" in full, whatever its length: what the checker compares.
+std::string FullChain(const Chain& values) {
+    std::string shown;
+    for (int v : values) {
+        shown += (shown.empty() ? "" : " ") + std::to_string(v);
+    }
+    return "[" + shown + "]";
+}
+
 testing::AssertionResult ChainIs(const char* /*gotText*/, const char* /*expectedText*/,
                                  const Chain& got, const Chain& expected) {
-    if (got == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("chain", "left the chain", ShowChain(expected), ShowChain(got));
+    return Checked("chain", "chain", "left the chain", got == expected,
+                   Value(FullChain(expected), ShowChain(expected)),
+                   Value(FullChain(got), ShowChain(got)));
 }
 
 testing::AssertionResult CountIs(const char* /*gotText*/, const char* /*expectedText*/, int got,
                                  int expected) {
-    if (got == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("count", "left", "nElementos = " + std::to_string(expected),
-                    "nElementos = " + std::to_string(got));
+    return Checked("count", "count", "left", got == expected,
+                   Value("nElementos = " + std::to_string(expected)),
+                   Value("nElementos = " + std::to_string(got)));
 }
 
 testing::AssertionResult NodesAre(const char* /*gotText*/, const char* /*expectedText*/,
                                   const std::vector<const No*>& got,
                                   const std::vector<const No*>& expected) {
-    if (got == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("nodes", "left the nodes", ShowNodes(expected), ShowNodes(got));
+    return Checked("nodes", "nodes", "left the nodes", got == expected, Value(ShowNodes(expected)),
+                   Value(ShowNodes(got)));
 }
 
 testing::AssertionResult FreedAre(const char* /*gotText*/, const char* /*expectedText*/,
                                   const std::vector<const void*>& got,
                                   const std::vector<const void*>& expected) {
-    if (got == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("freed", "freed", ShowFreed(expected), ShowFreed(got));
+    return Checked("freed", "freed", "freed", got == expected, Value(ShowFreed(expected)),
+                   Value(ShowFreed(got)));
 }
 
 testing::AssertionResult ResultValuesAre(const char* /*gotText*/, const char* /*expectedText*/,
                                          ListaLinearEnc got, const Chain& expected) {
-    if (Values(got) == expected) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("result", "returned",
-                    ShowChain(expected) + ", nElementos = " + std::to_string(expected.size()),
-                    ShowList(got));
+    const Chain values = Values(got);
+    return Checked("result", "result", "returned", values == expected,
+                   Value(FullChain(expected),
+                         ShowChain(expected) + ", nElementos = " + std::to_string(expected.size())),
+                   Value(FullChain(values), ShowList(got)));
 }
 
 testing::AssertionResult ResultCountIs(const char* /*gotText*/, const char* /*expectedText*/,
                                        ListaLinearEnc got, const Chain& expected) {
-    if (got.nElementos == static_cast<int>(expected.size())) {
-        return testing::AssertionSuccess();
-    }
-    return Mismatch("result", "returned",
-                    ShowChain(expected) + ", nElementos = " + std::to_string(expected.size()),
-                    ShowList(got));
+    const int count = static_cast<int>(expected.size());
+    return Checked("result_count", "result", "returned", got.nElementos == count,
+                   Value(std::to_string(count),
+                         ShowChain(expected) + ", nElementos = " + std::to_string(count)),
+                   Value(std::to_string(got.nElementos), ShowList(got)));
 }
 
-testing::AssertionResult IsANewNode(const char* /*gotText*/, const char* /*expectedText*/,
-                                    const No* got, const std::vector<const No*>& argumentNodes) {
-    if (std::count(argumentNodes.begin(), argumentNodes.end(), got) == 0) {
-        return testing::AssertionSuccess();
+testing::AssertionResult AreNewNodes(const char* /*gotText*/, const char* /*expectedText*/,
+                                     ListaLinearEnc got,
+                                     const std::vector<const No*>& argumentNodes) {
+    std::string reused = "only new nodes";
+    for (const No* node : Nodes(got)) {
+        if (std::count(argumentNodes.begin(), argumentNodes.end(), node) > 0) {
+            reused = "node " + NodeName(node) + " of l";
+            break;
+        }
     }
-    return Mismatch("result", "returned a list holding", "only new nodes",
-                    "node " + NodeName(got) + " of l");
+    return Checked("result_nodes", "result", "returned a list holding", reused == "only new nodes",
+                   Value("only new nodes"), Value(reused));
 }

@@ -14,6 +14,9 @@
 // The nodes the call is given are remembered and named by their place there:
 // #1 is the first node, #2 the one after it.
 
+// "[6 7 4 5]" with every value, however many: what the checker compares.
+std::string FullChain(const Chain& values);
+
 // "[6 7 4 5]". Past 20 values, the first 10, "...", the last 5 and how many
 // there are: "[1 1 1 1 1 1 1 1 1 1 ... 1 1 1 1 1] (5000 values)".
 std::string ShowChain(const Chain& values);
@@ -56,8 +59,10 @@ testing::AssertionResult ResultValuesAre(const char* gotText, const char* expect
 testing::AssertionResult ResultCountIs(const char* gotText, const char* expectedText,
                                        ListaLinearEnc got, const Chain& expected);
 
-// A node of a returned list, which must not be one of the argument's nodes.
-testing::AssertionResult IsANewNode(const char* gotText, const char* expectedText, const No* got,
-                                    const std::vector<const No*>& argumentNodes);
+// The nodes of a returned list, none of which may be one of the argument's
+// nodes: one check for the whole list, naming the first node reused.
+testing::AssertionResult AreNewNodes(const char* gotText, const char* expectedText,
+                                     ListaLinearEnc got,
+                                     const std::vector<const No*>& argumentNodes);
 
 #endif

@@ -110,9 +110,19 @@ private:
 }  // namespace
 
 std::string CaptureStandardOutput(const std::function<void()>& body) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    // One temporary file for the whole process, emptied before each capture:
+    // a long run captures thousands of times.
+    static std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
     if (file == nullptr) {
         throw std::runtime_error("no temporary file to capture standard output in");
+    }
+    std::rewind(file.get());
+#if defined(_WIN32)
+    if (_chsize(_fileno(file.get()), 0) != 0) {
+#else
+    if (ftruncate(fileno(file.get()), 0) != 0) {
+#endif
+        throw std::runtime_error("the capture of standard output cannot be emptied");
     }
     {
         const Redirection redirection(file.get());

@@ -27,9 +27,13 @@ inline std::string KeysName(const testing::TestParamInfo<TreeCount>& info) {
 
 class NroABTest : public testing::TestWithParam<TreeCount> {};
 
-inline void CheckTreeCount(const TreeCount& c) {
-    RecordCase("NroAB", "NroAB(" + std::to_string(c.n) + ")", "");
-    EXPECT_PRED_FORMAT2(AnswerIs, NroAB(c.n), c.trees);
+// NroAB(n): the count of trees answered. It takes the function it checks, as
+// the checks of testing/list_checks.h do, for a teacher's hidden cases.
+inline void CheckTreeCount(int (*nroab)(int), int n, int trees) {
+    RecordCase("NroAB", "NroAB(" + std::to_string(n) + ")", "");
+    EXPECT_PRED_FORMAT2(AnswerIs, nroab(n), trees);
 }
+
+inline void CheckTreeCount(const TreeCount& c) { CheckTreeCount(NroAB, c.n, c.trees); }
 
 #endif

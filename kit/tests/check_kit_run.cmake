@@ -11,9 +11,9 @@
 # - bare: every function is reported as not yet written, the stubs compile
 #   without a warning, and the run fails;
 # - reference: every function is done, every program writes its output, and
-#   the run succeeds; and each case that says which function it checked is in
-#   the test program of that function's file and holds its name, which is how
-#   the check of one function finds its cases;
+#   the run succeeds; and each case of the manifest that checks a function is
+#   in the test program of that function's file, which is how the check of one
+#   function finds its cases;
 # - errada: the function that OVERLAY/esperado.txt names ("funcao:") is
 #   reported as failing, on its own account, with a sentence that holds the
 #   fragment it gives ("frase:"), and no other function is blamed: each is
@@ -281,33 +281,25 @@ elseif(EXPECT MATCHES "^(reference|pronta)$")
     if(all_done EQUAL -1)
       fail("the report does not say that all is done")
     endif()
-    # Where the check of one function looks for its cases.
+    # Where the check of one function looks for its cases: every case of the
+    # manifest that checks a function is in the test program of that
+    # function's file.
     include("${KIT}/build/verificar/alvos-Debug.cmake")
-    foreach(test IN LISTS TESTS)
+    file(STRINGS "${MANIFEST}" manifest_cases REGEX "^caso\t")
+    list(LENGTH manifest_cases case_count)
+    if(case_count LESS 100)
+      fail("the manifest ${MANIFEST} holds ${case_count} cases")
+    endif()
+    foreach(line IN LISTS manifest_cases)
+      string(REPLACE "\t" ";" fields "${line}")
+      list(GET fields 1 test)
+      list(GET fields 2 name)
+      list(GET fields 3 function)
       list(GET USES_${test} 0 tested)
-      set(cases_file "${KIT}/build/nomes-dos-casos/${test}.json")
-      execute_process(COMMAND "${FILE_${test}}" "--gtest_output=json:${cases_file}"
-        RESULT_VARIABLE test_status OUTPUT_QUIET ERROR_QUIET)
-      if(NOT test_status STREQUAL "0")
-        fail("${FILE_${test}} ended with status ${test_status}")
+      if(NOT function STREQUAL "" AND NOT function IN_LIST FUNCTIONS_${tested})
+        fail("${name} checks ${function}, but it is in ${test}, of ${tested}: the check of "
+          "${function} alone would leave it out")
       endif()
-      file(READ "${cases_file}" cases)
-      string(JSON suite_count LENGTH "${cases}" testsuites)
-      math(EXPR last_suite "${suite_count} - 1")
-      foreach(i RANGE ${last_suite})
-        string(JSON suite GET "${cases}" testsuites ${i} name)
-        string(JSON case_count LENGTH "${cases}" testsuites ${i} testsuite)
-        math(EXPR last_case "${case_count} - 1")
-        foreach(j RANGE ${last_case})
-          string(JSON name GET "${cases}" testsuites ${i} testsuite ${j} name)
-          string(JSON function ERROR_VARIABLE none GET "${cases}" testsuites ${i} testsuite ${j} function)
-          if(NOT none AND NOT (function IN_LIST FUNCTIONS_${tested} AND "${suite}.${name}" MATCHES "${function}"))
-            fail("${suite}.${name} checks ${function}, but it is in ${test}, of ${tested}, "
-              "or its name does not hold the function's: the check of ${function} alone "
-              "would leave it out")
-          endif()
-        endforeach()
-      endforeach()
     endforeach()
   endif()
 

@@ -2,11 +2,13 @@
 #       -D BUILD_DIR=<folder> -P check_mingw.cmake
 #
 # Cross-builds the kit as a student on Windows with MinGW-w64 would build it:
-# the four stub files, the programs, and the unit tests with GoogleTest built
-# from Debian's sources (/usr/src/googletest). Fails on any compiler warning
-# about the kit's own files. Where wine and a prefix for it (WINEPREFIX) are
-# at hand, one case runs under wine as the checker runs it, and must leave its
-# output in the file named and its facts in the JSON report.
+# the four stub files, the programs, the checker's runner, and the unit tests
+# with GoogleTest built from Debian's sources (/usr/src/googletest). Fails on
+# any compiler warning about the kit's own files. Where wine and a prefix for
+# it (WINEPREFIX) are at hand, the runner runs under wine as on Windows: the
+# record run of NroAB's tests gives their manifest, and a check of the stub
+# runs each case in a process of its own, whose channel is a file, and finds
+# NroAB not written.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -40,13 +42,13 @@ foreach(warning IN LISTS warnings)
   endif()
 endforeach()
 foreach(executable IN ITEMS testes/testes_lista testes/testes_ex3 testes/testes_recursao
-                            testes/testes_nroab programas/listdrill programas/recdrill
-                            programas/bstdrill)
+                            testes/testes_nroab testes/testes_nroab_registro programas/listdrill
+                            programas/recdrill programas/bstdrill juiz)
   if(NOT EXISTS "${BUILD_DIR}/${executable}.exe")
     message(FATAL_ERROR "${BUILD_DIR}/${executable}.exe was not built")
   endif()
 endforeach()
-message(STATUS "the kit builds with MinGW-w64, its tests included")
+message(STATUS "the kit builds with MinGW-w64, its tests and its runner included")
 
 find_program(wine wine)
 if(NOT wine OR NOT DEFINED ENV{WINEPREFIX})
@@ -54,20 +56,45 @@ if(NOT wine OR NOT DEFINED ENV{WINEPREFIX})
   return()
 endif()
 set(ENV{WINEDEBUG} -all)
-execute_process(COMMAND "${wine}" testes/testes_nroab.exe --gtest_list_tests
-  WORKING_DIRECTORY "${BUILD_DIR}" TIMEOUT 120 OUTPUT_VARIABLE listing)
-if(NOT listing MATCHES "([^ \r\n]+\.)\r?\n  ([^ \r\n]+)")
-  message(FATAL_ERROR "under wine, testes_nroab.exe --gtest_list_tests wrote\n${listing}")
+function(under_wine what)
+  execute_process(COMMAND "${wine}" ${ARGN} WORKING_DIRECTORY "${BUILD_DIR}" TIMEOUT 300
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "under wine, ${what} ended with status ${status}:\n${out}")
+  endif()
+endfunction()
+
+under_wine("the record run" juiz.exe registrar manifesto.txt
+  testes_nroab=testes/testes_nroab_registro.exe)
+file(STRINGS "${BUILD_DIR}/manifesto.txt" cases REGEX "^caso\t")
+list(LENGTH cases case_count)
+if(NOT case_count EQUAL 18)
+  message(FATAL_ERROR "under wine, the record run gave ${case_count} cases of NroAB, not 18")
 endif()
-set(case "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
-execute_process(COMMAND "${wine}" testes/testes_nroab.exe "--gtest_filter=${case}"
-    --gtest_output=json:caso.json --verificar_saida=caso.txt
-  WORKING_DIRECTORY "${BUILD_DIR}" TIMEOUT 120 RESULT_VARIABLE status)
-file(READ "${BUILD_DIR}/caso.txt" output)
-file(READ "${BUILD_DIR}/caso.json" json)
-string(JSON stub GET "${json}" testsuites 0 testsuite 0 not_written)
-if(NOT status STREQUAL "1" OR NOT output MATCHES "FAILED  \] ${case}" OR NOT stub STREQUAL "NroAB")
-  message(FATAL_ERROR "under wine, the stub's case ended with status ${status}, "
-    "not_written \"${stub}\", and wrote\n${output}")
+
+string(CONCAT plan
+  "manifesto\tmanifesto.txt\n"
+  "um_processo_por_caso\n"
+  "trabalhos\t2\n"
+  "limite\t10\n"
+  "executavel\ttestes_nroab\tplain\ttestes_nroab\ttestes/testes_nroab.exe\tbstdrill/nroab.cpp\t\n")
+file(WRITE "${BUILD_DIR}/plano.txt" "${plan}")
+under_wine("the check" juiz.exe verificar plano.txt "${KIT}" saida resultados)
+include("${BUILD_DIR}/resultados/resultados.cmake")
+set(failed 0)
+foreach(n RANGE 1 18)
+  if(NOT c${n}_plain_not_written STREQUAL "NroAB" OR NOT c${n}_function STREQUAL "NroAB"
+     OR NOT c${n}_plain_outcome MATCHES "^(passed|failed)$")
+    message(FATAL_ERROR "under wine, the stub's case ${c${n}_name} is ${c${n}_plain_outcome}, "
+      "not_written \"${c${n}_plain_not_written}\": expected NroAB not written")
+  endif()
+  if(c${n}_plain_outcome STREQUAL "failed")
+    math(EXPR failed "${failed} + 1")
+  endif()
+endforeach()
+# The stub answers 0, which is right for the three negative numbers of keys.
+if(NOT failed EQUAL 15)
+  message(FATAL_ERROR "under wine, ${failed} of NroAB's cases failed on the stub, not 15")
 endif()
-message(STATUS "under wine, a stub's case fails and says that NroAB is not written")
+message(STATUS "under wine, each of NroAB's 18 cases ran alone, said that NroAB is not "
+  "written, and the 15 the stub gets wrong failed")

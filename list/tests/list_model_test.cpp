@@ -1,9 +1,13 @@
 // A long random run of Insere, Remove and Busca, checked after every step
-// against a std::vector that holds the same values front to back.
+// against a std::vector that holds the same values front to back: the values,
+// the count and what Busca answers; and, after every tenth step, the line
+// Imprime writes. Printing a list of hundreds of values after each of 10000
+// steps was most of the run's time, and the kit runs it for every student.
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
@@ -12,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "list/list.h"
+#include "testing/case_facts.h"
+#include "testing/list_facts.h"
 #include "testing/list_support.h"
+#include "testing/observations.h"
 
 namespace {
 
@@ -24,8 +31,50 @@ int ModelBusca(const std::vector<int>& model, int value) {
     return it == model.end() ? -1 : static_cast<int>(it - model.begin()) + 1;
 }
 
+// What one step shows of a list: its values, its count, what Busca answers for
+// the step's value and the line Imprime writes.
+struct Shown {
+    std::vector<int> values;
+    int count;
+    int busca;
+    std::string line;
+
+    bool operator==(const Shown& other) const {
+        return values == other.values && count == other.count && busca == other.busca &&
+               line == other.line;
+    }
+};
+
+std::string Show(const Shown& shown) {
+    return FullChain(shown.values) + ", nElementos = " + std::to_string(shown.count) + ", Busca " +
+           std::to_string(shown.busca) + ", Imprime " + ShowText(shown.line);
+}
+
+// 64-bit FNV-1a over a few numbers of each step: the run's fingerprint. The
+// step itself is compared in full, here.
+void Mix(std::uint64_t& digest, long long number) {
+    digest = (digest ^ static_cast<std::uint64_t>(number)) * 1099511628211ull;
+}
+
+void Digest(std::uint64_t& digest, const Shown& shown) {
+    Mix(digest, static_cast<long long>(shown.values.size()));
+    Mix(digest, shown.values.empty() ? 0 : shown.values.front());
+    Mix(digest, shown.count);
+    Mix(digest, shown.busca);
+    Mix(digest, static_cast<long long>(shown.line.size()));
+}
+
+std::string Hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 class ListModelTest : public testing::TestWithParam<std::uint32_t> {};
 
+// The whole run is one check for the kit's checker: a digest of what every
+// step showed, which it compares with the model's. A run that goes wrong
+// reports the first step that differs instead, and stops.
 TEST_P(ListModelTest, AgreesWithAVectorAfterEveryStep) {
     const std::uint32_t seed = GetParam();
     // mt19937 gives the same sequence everywhere; the standard distributions do
@@ -35,6 +84,7 @@ TEST_P(ListModelTest, AgreesWithAVectorAfterEveryStep) {
 
     TestList list;
     std::vector<int> model;
+    std::uint64_t digest = 14695981039346656037ull;
     const int steps = 10000;
     for (int step = 1; step <= steps; step++) {
         const int value = kPool[draw(std::size(kPool))];
@@ -57,11 +107,28 @@ TEST_P(ListModelTest, AgreesWithAVectorAfterEveryStep) {
         const std::string where = "seed " + std::to_string(seed) + ", step " +
                                   std::to_string(step) + " (" + done + std::to_string(value) + ")";
 
-        ASSERT_EQ(Values(list.l), model) << where;
-        ASSERT_EQ(list.l.nElementos, static_cast<int>(model.size())) << where;
-        ASSERT_EQ(Busca(list.l, value), ModelBusca(model, value)) << where;
-        ASSERT_EQ(CaptureStandardOutput([&] { Imprime(list.l); }), ImprimeLine(model)) << where;
+        // Imprime writes the whole list: after every tenth step, and the last.
+        const bool print = step % 10 == 0 || step == steps;
+        const Shown expected{model, static_cast<int>(model.size()), ModelBusca(model, value),
+                             print ? ImprimeLine(model) : ""};
+        if (Channel() == ChannelMode::Record) {
+            Digest(digest, expected);
+            continue;
+        }
+        const Shown got{Values(list.l), list.l.nElementos, Busca(list.l, value),
+                        print ? CaptureStandardOutput([&] { Imprime(list.l); }) : ""};
+        if (!(got == expected)) {
+            ASSERT_TRUE(Checked(
+                "model", "model", "after", false, Value("", where + ": " + Show(expected)),
+                Value("stopped at step " + std::to_string(step), where + ": " + Show(got))));
+            return;
+        }
+        Digest(digest, got);
     }
+    const std::string shown =
+        "the same as the model after each of the " + std::to_string(steps) + " steps";
+    EXPECT_TRUE(Checked("model", "model", "after", true, Value(Hex(digest), shown),
+                        Value(Hex(digest), shown)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ListModelTest, testing::Values(1u, 2u, 20261211u),

@@ -1,16 +1,13 @@
-#include <algorithm>
 #include <climits>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "list/list.h"
 #include "testing/case_name.h"
-#include "testing/free_log.h"
-#include "testing/list_facts.h"
+#include "testing/list_checks.h"
 #include "testing/list_support.h"
 
 namespace {
@@ -31,20 +28,7 @@ class InsereTest : public testing::TestWithParam<InsereCase> {};
 
 TEST_P(InsereTest, LinksTheValueAtTheFrontAndCountsIt) {
     const InsereCase& c = GetParam();
-    TestList list(c.before);
-    const std::vector<const No*> earlier = Nodes(list.l);
-    RecordListCase("Insere", ListCall("Insere", c.value), list.l);
-
-    Insere(list.l, c.value);
-
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.after);
-    EXPECT_PRED_FORMAT2(CountIs, list.l.nElementos, static_cast<int>(c.after.size()));
-    std::vector<const No*> behindTheFront = Nodes(list.l);
-    if (!behindTheFront.empty()) {
-        behindTheFront.erase(behindTheFront.begin());
-    }
-    EXPECT_PRED_FORMAT2(NodesAre, behindTheFront, earlier)
-        << "earlier nodes stay where they are, behind the new one";
+    CheckInsere(Insere, c.before, c.value, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InsereTest,
@@ -68,28 +52,7 @@ class RemoveTest : public testing::TestWithParam<RemoveCase> {};
 
 TEST_P(RemoveTest, UnlinksAndFreesTheFirstOccurrenceOnly) {
     const RemoveCase& c = GetParam();
-    TestList list(c.before);
-    std::vector<const No*> staying = Nodes(list.l);
-    std::vector<const void*> unlinked;
-    auto match = std::find(c.before.begin(), c.before.end(), c.value);
-    if (match != c.before.end()) {
-        const auto at = staying.begin() + (match - c.before.begin());
-        unlinked.push_back(*at);
-        staying.erase(at);
-    }
-
-    RecordListCase("Remove", ListCall("Remove", c.value), list.l);
-
-    const auto freed = FreedDuring([&] { Remove(list.l, c.value); });
-
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.after);
-    EXPECT_PRED_FORMAT2(CountIs, list.l.nElementos, static_cast<int>(c.after.size()));
-    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), staying)
-        << "the nodes that stay are the same, in the same order";
-    if (freed) {
-        EXPECT_PRED_FORMAT2(FreedAre, *freed, unlinked)
-            << "Remove frees the node it unlinks, and only that one";
-    }
+    CheckRemove(Remove, c.before, c.value, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,36 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RemoveCase{"Last", {6, 7, 4, 5}, 5, {6, 7, 4}},
                     RemoveCase{"OnlyNode", {8}, 8, {}},
                     RemoveCase{"NearestTheFront", {6, 7, 6, 5, 6}, 6, {7, 6, 5, 6}},
-                    RemoveCase{"Extreme", {INT_MAX, INT_MIN, 0}, INT_MIN, {INT_MAX, 0}}),
+                    RemoveCase{"Extreme", {INT_MAX, INT_MIN, 0}, INT_MIN, {INT_MAX, 0}},
+                    // The node before the one removed ends the chain: a prox
+                    // left pointing to the freed node would show in the chain.
+                    RemoveCase{"LastOfThree", {1, 2, 3}, 3, {1, 2}}),
     CaseName());
-
-// The node before the one removed last ends the chain. A fixture of its own,
-// so that its case runs after the table's.
-class RemoveLastTest : public testing::TestWithParam<RemoveCase> {};
-
-TEST_P(RemoveLastTest, LeavesTheNewLastNodeEndingTheChain) {
-    const RemoveCase& c = GetParam();
-    TestList list(c.before);
-    RecordListCase("Remove", ListCall("Remove", c.value), list.l);
-    Remove(list.l, c.value);
-    ASSERT_PRED_FORMAT2(ChainIs, Values(list.l), c.after);
-    EXPECT_EQ(Nodes(list.l).back()->prox, nullptr) << "the new last node ends the chain";
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RemoveLastTest,
-                         testing::Values(RemoveCase{"LastOfThree", {1, 2, 3}, 3, {1, 2}}),
-                         CaseName());
 
 // Busca and Imprime get a list whose nElementos is the number of its values,
 // or, where a row gives storedCount, a copy of it that says storedCount.
-ListaLinearEnc Given(const TestList& list, std::optional<int> storedCount) {
-    ListaLinearEnc given = list.l;
-    if (storedCount) {
-        given.nElementos = *storedCount;
-    }
-    return given;
-}
-
 struct BuscaCase {
     const char* name;
     Chain chain;
@@ -149,10 +90,7 @@ class BuscaTest : public testing::TestWithParam<BuscaCase> {};
 
 TEST_P(BuscaTest, GivesTheOneBasedPositionOfTheFirstMatch) {
     const BuscaCase& c = GetParam();
-    TestList list(c.chain);
-    const ListaLinearEnc given = Given(list, c.storedCount);
-    RecordListCase("Busca", ListCall("Busca", c.value), given);
-    EXPECT_PRED_FORMAT2(AnswerIs, Busca(given, c.value), c.position);
+    CheckBusca(Busca, c.chain, c.storedCount, c.value, c.position);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuscaTest,
@@ -189,10 +127,7 @@ class ImprimeTest : public testing::TestWithParam<ImprimeCase> {};
 
 TEST_P(ImprimeTest, WritesTheCountAndEveryValueOnOneLine) {
     const ImprimeCase& c = GetParam();
-    TestList list(c.chain);
-    const ListaLinearEnc given = Given(list, c.storedCount);
-    RecordListCase("Imprime", ListCall("Imprime"), given);
-    EXPECT_PRED_FORMAT2(AnswerIs, CaptureStandardOutput([&] { Imprime(given); }), c.line);
+    CheckImprime(Imprime, c.chain, c.storedCount, c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,6 @@
 #include <climits>
+#include <cmath>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -7,7 +9,7 @@
 #include "list/list.h"
 #include "listdrill/ex3.h"
 #include "testing/case_name.h"
-#include "testing/list_facts.h"
+#include "testing/list_checks.h"
 #include "testing/list_support.h"
 
 namespace {
@@ -44,13 +46,7 @@ class IntFunctionTest : public testing::TestWithParam<IntCase> {};
 
 TEST_P(IntFunctionTest, AnswersAndLeavesTheListAsItWas) {
     const IntCase& c = GetParam();
-    TestList list(c.chain);
-    const std::vector<const No*> nodes = Nodes(list.l);
-    RecordListCase(c.function, ListCall(c.function), list.l);
-
-    EXPECT_PRED_FORMAT2(AnswerIs, c.call(list.l), c.expected);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
-    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
+    CheckListAnswer(c.function, c.call, c.chain, c.expected);
 }
 
 // Values greater than 0.
@@ -112,23 +108,14 @@ void PrintTo(const KthCase& c, std::ostream* os) {
 
 class KthFromEndTest : public testing::TestWithParam<KthCase> {};
 
-void CheckKthFromEnd(const char* function, int (*call)(ListaLinearEnc, int), const KthCase& c,
-                     int expected) {
-    TestList list(c.chain);
-    const std::vector<const No*> nodes = Nodes(list.l);
-    RecordListCase(function, ListCall(function, c.k), list.l);
-
-    EXPECT_PRED_FORMAT2(AnswerIs, call(list.l, c.k), expected);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
-    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
-}
-
 TEST_P(KthFromEndTest, Ex3dver1AnswersAndLeavesTheListAsItWas) {
-    CheckKthFromEnd("Ex3dver1", Ex3dver1, GetParam(), GetParam().ver1);
+    const KthCase& c = GetParam();
+    CheckKthFromEnd("Ex3dver1", Ex3dver1, c.chain, std::nullopt, c.k, c.ver1);
 }
 
 TEST_P(KthFromEndTest, Ex3dver2AnswersAndLeavesTheListAsItWas) {
-    CheckKthFromEnd("Ex3dver2", Ex3dver2, GetParam(), GetParam().ver2);
+    const KthCase& c = GetParam();
+    CheckKthFromEnd("Ex3dver2", Ex3dver2, c.chain, std::nullopt, c.k, c.ver2);
 }
 
 const Chain kFour = {6, 7, 4, 5};
@@ -176,11 +163,7 @@ class Ex3dver1StaleCountTest : public testing::TestWithParam<StaleCountCase> {};
 
 TEST_P(Ex3dver1StaleCountTest, WalksNElementosMinusKNodesAtMost) {
     const StaleCountCase& c = GetParam();
-    TestList list(c.chain);
-    ListaLinearEnc stale = list.l;
-    stale.nElementos = c.count;
-    RecordListCase("Ex3dver1", ListCall("Ex3dver1", c.k), stale);
-    EXPECT_PRED_FORMAT2(AnswerIs, Ex3dver1(stale, c.k), c.expected);
+    CheckKthFromEnd("Ex3dver1", Ex3dver1, c.chain, c.count, c.k, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,9 +188,7 @@ class Ex3gTest : public testing::TestWithParam<MeanCase> {};
 
 TEST_P(Ex3gTest, AddsInDoublePrecision) {
     const MeanCase& c = GetParam();
-    TestList list(c.chain);
-    RecordListCase("Ex3g", ListCall("Ex3g"), list.l);
-    EXPECT_PRED_FORMAT2(AnswerIs, Ex3g(list.l), c.mean);
+    CheckMean(Ex3g, c.chain, c.mean);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,11 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MeanCase{"IntMin", {INT_MIN, INT_MIN, INT_MIN}, -2147483648.0}),
     CaseName());
 
-TEST(Ex3g, EmptyListGivesNaN) {
-    TestList list;
-    RecordListCase("Ex3g", ListCall("Ex3g"), list.l);
-    EXPECT_PRED_FORMAT1(AnswerIsNaN, Ex3g(list.l));
-}
+TEST(Ex3g, EmptyListGivesNaN) { CheckMean(Ex3g, {}, std::nan("")); }
 
 struct DistinctCase {
     const char* name;
@@ -239,19 +216,7 @@ class Ex3hTest : public testing::TestWithParam<DistinctCase> {};
 
 TEST_P(Ex3hTest, BuildsAFreshListOfDistinctValues) {
     const DistinctCase& c = GetParam();
-    TestList list(c.chain);
-    const std::vector<const No*> argumentNodes = Nodes(list.l);
-    RecordListCase("Ex3h", ListCall("Ex3h"), list.l);
-
-    TestList result(Ex3h(list.l));
-
-    EXPECT_PRED_FORMAT2(ResultValuesAre, result.l, c.distinct);
-    EXPECT_PRED_FORMAT2(ResultCountIs, result.l, c.distinct);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
-    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), argumentNodes);
-    for (const No* node : Nodes(result.l)) {
-        EXPECT_PRED_FORMAT2(IsANewNode, node, argumentNodes);
-    }
+    CheckDistinct(Ex3h, c.chain, c.distinct);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,7 @@
 #include "list/list.h"
 #include "recdrill/recursion.h"
 #include "testing/case_name.h"
-#include "testing/list_facts.h"
+#include "testing/list_checks.h"
 #include "testing/list_support.h"
 
 namespace {
@@ -45,13 +45,7 @@ class RecursiveFunctionTest : public testing::TestWithParam<ChainCase> {};
 
 TEST_P(RecursiveFunctionTest, AnswersAndLeavesTheChainAsItWas) {
     const ChainCase& c = GetParam();
-    TestList list(c.chain);
-    const std::vector<const No*> nodes = Nodes(list.l);
-    RecordChainCase(c.function, std::string(c.function) + "(p)", list.l.inicio);
-
-    EXPECT_PRED_FORMAT2(AnswerIs, c.call(list.l.inicio), c.expected);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), c.chain);
-    EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
+    CheckChainAnswer(c.function, c.call, c.chain, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(NumVal, RecursiveFunctionTest,

@@ -1,17 +1,31 @@
-# cmake -D ALUNOS=<pasta> -D SAIDA=<arquivo.csv> -P verificador/corrigir.cmake
+# cmake -D ALUNOS=<pasta> -D SAIDA=<arquivo.csv> [-D TRABALHOS=<n>]
+#       [-D ISOLAMENTO=bwrap|conteiner] -P verificador/corrigir.cmake
 #
 # Grades a folder that holds one folder per student, each with the student's
 # files at the kit's paths (list/list.cpp, listdrill/ex3.cpp,
-# recdrill/recursion.cpp, bstdrill/nroab.cpp). For each student, in the order
-# of the folders' names, the four files are put into a scratch copy of the kit
-# (a file missing there is taken as the kit gave it, not written), the checker
-# runs, and its resultado.json becomes a row of SAIDA: 1 for each function
-# done and 0 otherwise, the same for each program, the number of functions
-# done, the grade from 0 to 10 by the weights of verificador/pesos.txt (empty
-# where the check did not finish), and what went wrong with the hand-in. The
-# report and resultado.json of each student stay in build/corrigir/alunos/<student>/.
+# recdrill/recursion.cpp, bstdrill/nroab.cpp). A file missing there is taken
+# as the kit gave it, not written.
 #
-# Student code is untrusted: run this in a container or a throwaway account.
+# What the students' files do not change (the tests, GoogleTest, the checker's
+# runner and the manifest of the cases) is built once, here, before any
+# student file is read. Then the runner, verificador/juiz, grades the hand-ins
+# side by side, as many at once as there are CPUs (TRABALHOS): for each, it
+# compiles and links its four files with the tests and runs its cases and its
+# programs, every step in a sandbox of bubblewrap (bwrap) of its own: no
+# network, a read-only view of the system and of the kit, its own processes
+# only, and hard limits of time, memory, processes and file size. Nothing a
+# hand-in does reaches the kit, another hand-in, or the teacher's files.
+#
+# Each hand-in's row goes to SAIDA as soon as it and those before it are
+# known: 1 for each function done and 0 otherwise, the same for each program,
+# the number of functions done, the grade from 0 to 10 by the weights of
+# verificador/pesos.txt (empty where the check could not be made), and what
+# went wrong with the hand-in. The report and resultado.json of each student
+# stay in build/corrigir/alunos/<student>/.
+#
+# ISOLAMENTO=conteiner grades without bwrap, for a container that is already
+# the sandbox, one for each hand-in (the kit's README and the teacher's page
+# show how); the default, bwrap, never grades without it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -29,138 +43,100 @@ cmake_path(ABSOLUTE_PATH SAIDA BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORM
 if(NOT IS_DIRECTORY "${ALUNOS}")
   message(FATAL_ERROR "corrigir.cmake: a pasta ${ALUNOS} não existe / does not exist")
 endif()
+if(NOT DEFINED ISOLAMENTO)
+  set(ISOLAMENTO bwrap)
+endif()
+if(NOT ISOLAMENTO MATCHES "^(bwrap|conteiner)$")
+  message(FATAL_ERROR "corrigir.cmake: ISOLAMENTO é bwrap ou conteiner, não ${ISOLAMENTO}")
+endif()
+
+# The sandbox first: without it, nothing is graded.
+if(ISOLAMENTO STREQUAL "bwrap")
+  if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+    message(FATAL_ERROR
+      "A correção da turma roda o código de cada aluno numa caixa de areia do bubblewrap, "
+      "que só existe no Linux. No Windows ou no macOS, corrija dentro de um contêiner, um "
+      "para cada entrega, como mostra a página do professor (docs/exercicios-professor.md).\n"
+      "Grading a class runs each student's code in a bubblewrap sandbox, which is Linux's "
+      "alone; elsewhere, grade in a container per hand-in, as the teacher's page shows.")
+  endif()
+  find_program(bwrap bwrap)
+  if(NOT bwrap)
+    message(FATAL_ERROR
+      "Falta o bubblewrap (bwrap), que isola o código de cada aluno na correção. Instale com\n"
+      "    sudo apt-get install bubblewrap\n"
+      "e rode o comando de novo.\n"
+      "bubblewrap (bwrap), which isolates each student's code while grading, is missing: "
+      "install it as above and run the command again.")
+  endif()
+endif()
 
 set(files list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp)
-include("${CMAKE_CURRENT_LIST_DIR}/nota.cmake")
-set(functions ${nota_funcoes})
-nota_ler_pesos("${CMAKE_CURRENT_LIST_DIR}/pesos.txt")
-set(programs listdrill recdrill bstdrill)
-
-file(GLOB entries LIST_DIRECTORIES true RELATIVE "${ALUNOS}" "${ALUNOS}/*")
-list(SORT entries)
-set(students)
-foreach(entry IN LISTS entries)
-  if(IS_DIRECTORY "${ALUNOS}/${entry}")
-    list(APPEND students "${entry}")
-  endif()
-endforeach()
-if(NOT students)
-  message(FATAL_ERROR "corrigir.cmake: ${ALUNOS} não tem nenhuma pasta de aluno / "
-    "holds no student folder")
-endif()
-
-# The scratch copy of the kit, without its build folder; its build folder is
-# kept from one grading to the next, so that only the students' files compile.
 set(work "${kit}/build/corrigir")
-set(scratch "${work}/kit")
-file(GLOB kit_entries LIST_DIRECTORIES true RELATIVE "${kit}" "${kit}/*" "${kit}/.*")
-list(REMOVE_ITEM kit_entries build)
-file(MAKE_DIRECTORY "${scratch}")
-foreach(entry IN LISTS kit_entries)
-  file(COPY "${kit}/${entry}" DESTINATION "${scratch}")
-endforeach()
-message(STATUS "Preparando a cópia do kit em ${scratch}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --preset verificar
-  WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+set(base "${work}/base")
+
+# What the hand-ins do not change, built once, from the kit as it is: no
+# student file has been read yet.
+message(STATUS "Preparando o kit para a correção em ${base}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${kit}" -B "${base}" -G "Unix Makefiles"
+    -D CMAKE_BUILD_TYPE=Debug
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status STREQUAL "0")
-  message(FATAL_ERROR "corrigir.cmake: não foi possível configurar a cópia do kit:\n${out}")
+  message(FATAL_ERROR "corrigir.cmake: não foi possível configurar o kit:\n${out}")
+endif()
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${base}" --target verificador_base
+    --parallel ${cores}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "corrigir.cmake: não foi possível compilar as partes do kit que não "
+    "dependem dos alunos:\n${out}")
 endif()
 
-function(csv_field variable text)
-  string(REPLACE "\"" "\"\"" text "${text}")
-  set(${variable} "\"${text}\"" PARENT_SCOPE)
-endfunction()
+include("${base}/alvos-Debug.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/plano.cmake")
+plan_can_be_direct(direct "${base}")
+if(NOT direct)
+  message(FATAL_ERROR "corrigir.cmake: o kit precisa de um compilador da família do GCC "
+    "(g++ ou clang++) e do make para corrigir uma turma / needs g++ or clang++ and make.")
+endif()
+plan_executables()
+plan_direct("${base}" "${kit}")
+plan_common("")
+if(DEFINED TRABALHOS)
+  plan_line(trabalhos ${TRABALHOS})
+else()
+  plan_line(trabalhos 0)
+endif()
+if(ISOLAMENTO STREQUAL "bwrap")
+  plan_line(isolar sim)
+endif()
+# What every sandbox sees, read-only, besides the system; and what none does:
+# the manifest, with the answers of the teacher's hidden cases, and the
+# hidden cases themselves.
+plan_line(leitura "${kit}")
+plan_line(leitura "${base}")
+plan_line(oculto "${base}/segredos")
+plan_line(oculto "${kit}/verificador/ocultos")
+plan_line(relatorio "${CMAKE_COMMAND}" -D "KIT=${kit}" -D "BUILD=${base}" -D CONFIG=Debug
+  -D "RESULTADOS=@RESULTADOS@" -D "LINHA=@RESULTADOS@/linha.csv"
+  -P "${CMAKE_CURRENT_LIST_DIR}/verificar.cmake")
+file(WRITE "${work}/plano.txt" "${plan}")
 
+# The header of the grades, then the rows as they come.
+include("${CMAKE_CURRENT_LIST_DIR}/nota.cmake")
 set(header "aluno")
-foreach(column IN LISTS functions programs)
+foreach(column IN LISTS nota_funcoes PROGRAMS)
   string(APPEND header ";${column}")
 endforeach()
-string(APPEND header ";prontas;nota;observacoes\n")
-set(csv "${header}")
+file(REMOVE "${SAIDA}")
+file(WRITE "${SAIDA}" "${header};prontas;nota;observacoes\n")
 
-foreach(student IN LISTS students)
-  set(notes "")
-  set(missing "")
-  foreach(file IN LISTS files)
-    set(source "${ALUNOS}/${student}/${file}")
-    if(NOT EXISTS "${source}")
-      set(source "${scratch}/verificador/esqueleto/${file}")
-      list(APPEND missing "${file}")
-    endif()
-    file(COPY_FILE "${source}" "${scratch}/${file}")
-    # A copy may keep an old time stamp; the build must see a new file.
-    file(TOUCH "${scratch}/${file}")
-  endforeach()
-  if(missing)
-    list(JOIN missing ", " missing_text)
-    set(notes "sem ${missing_text}")
-  endif()
-
-  set(result "${scratch}/build/verificar/resultado.json")
-  file(REMOVE "${result}")
-  execute_process(COMMAND "${CMAKE_COMMAND}" --build --preset verificar
-    WORKING_DIRECTORY "${scratch}" OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  set(kept "${work}/alunos/${student}")
-  file(MAKE_DIRECTORY "${kept}")
-  file(WRITE "${kept}/saida.txt" "${out}")
-  csv_field(row "${student}")
-
-  set(json "")
-  if(EXISTS "${result}")
-    file(READ "${result}" json)
-    file(COPY_FILE "${result}" "${kept}/resultado.json")
-    file(COPY_FILE "${scratch}/build/verificar/relatorio.txt" "${kept}/relatorio.txt")
-    file(COPY_FILE "${scratch}/build/verificar/compilacao.log" "${kept}/compilacao.log")
-  endif()
-  string(JSON ignored ERROR_VARIABLE error GET "${json}" functions)
-  if(json STREQUAL "" OR error)
-    # The checker itself failed: the row says so, and grading goes on.
-    foreach(column IN LISTS functions programs)
-      string(APPEND row ";0")
-    endforeach()
-    list(APPEND notes "a verificação não terminou: veja build/corrigir/alunos/${student}/saida.txt")
-    list(JOIN notes "; " notes_text)
-    csv_field(notes_field "${notes_text}")
-    string(APPEND csv "${row};0;;${notes_field}\n")
-    message(STATUS "${student}: a verificação não terminou")
-    continue()
-  endif()
-
-  set(done 0)
-  set(not_built "")
-  # 1 for a function done or a program whose output is right.
-  foreach(column IN LISTS functions programs)
-    if(column IN_LIST functions)
-      string(JSON status GET "${json}" functions ${column} status)
-    else()
-      string(JSON status GET "${json}" programs ${column} status)
-    endif()
-    if(status MATCHES "^(done|ok)$")
-      string(APPEND row ";1")
-      if(column IN_LIST functions)
-        math(EXPR done "${done} + 1")
-      endif()
-    else()
-      string(APPEND row ";0")
-    endif()
-  endforeach()
-  foreach(file IN LISTS files)
-    string(JSON compiles GET "${json}" files ${file} compiles)
-    if(NOT compiles AND NOT file IN_LIST missing)
-      list(APPEND not_built "${file}")
-    endif()
-  endforeach()
-  if(not_built)
-    list(JOIN not_built ", " not_built_text)
-    list(APPEND notes "não compila: ${not_built_text}")
-  endif()
-  nota_calcular("${json}" 0 1000)
-  nota_texto(grade ${nota_centesimos} ",")
-  list(JOIN notes "; " notes_text)
-  csv_field(notes_field "${notes_text}")
-  string(APPEND csv "${row};${done};${grade};${notes_field}\n")
-  message(STATUS "${student}: ${done} de 16 funções prontas, nota ${grade}")
-endforeach()
-
-file(WRITE "${SAIDA}" "${csv}")
+execute_process(COMMAND "${JUIZ}" turma "${work}/plano.txt" "${ALUNOS}" "${work}/trabalho"
+    "${work}/alunos" "${SAIDA}" "${kit}/verificador/esqueleto" ${files}
+  RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "corrigir.cmake: a correção parou (${status}); as linhas já escritas "
+    "estão em ${SAIDA}.")
+endif()
 message(STATUS "Notas em ${SAIDA}; o relatório de cada aluno está em ${work}/alunos/")

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/observations.h"
 #include "verificador/nao_escrita.h"
 
 void FuncaoAindaNaoEscrita(const char* funcao) {
     // Every function not written that the running test called, in the order
-    // called, separated by spaces.
+    // called, separated by spaces: the checker reads the last record.
     static const testing::TestInfo* teste = nullptr;
     static std::string funcoes;
     const testing::TestInfo* const atual = testing::UnitTest::GetInstance()->current_test_info();
@@ -18,5 +19,5 @@ void FuncaoAindaNaoEscrita(const char* funcao) {
         return;
     }
     funcoes += (funcoes.empty() ? "" : " ") + std::string(funcao);
-    testing::Test::RecordProperty("not_written", funcoes);
+    Report({"fato", "not_written", funcoes});
 }

@@ -1,224 +1,249 @@
-// The main of the kit's test executables. The checker runs each case in a
-// process of its own, several at once, and names two files for it:
-// - --verificar_saida=<file>: standard output and standard error go there from
-//   the start, so that processes run side by side keep theirs apart;
-// - --verificar_fatos=<file>: on a POSIX system, a crash (a signal that ends
-//   the process) or a case that runs past VERIFICAR_LIMITE seconds first writes
-//   there the case's GoogleTest properties, which the JSON report of a process
-//   that dies never holds: {"evento": "SIGSEGV", "function": "Ex3c", ...}.
-// A case may write at most 64 MiB to its files, so that a loop that prints
-// ends (SIGXFSZ) rather than filling the disk. Without the sanitizers, the
-// process also gets at most 2 GiB of memory, so that a loop that allocates
-// ends in a failed malloc rather than in swapping. With them
-// (VERIFICAR_SANITIZADO), their own handlers report a crash, and only the
-// limits of time and of file size are set here.
+// The main of the kit's test programs.
+//
+// Run by a person, it is GoogleTest's own main:
+//     testes_lista --gtest_filter=Cases/RemoveTest.UnlinksAndFreesTheFirstOccurrenceOnly/Front
+// repeats a case and shows GoogleTest's messages.
+//
+// Run by the checker (verificador/juiz), it reports on a channel what each
+// case observed (testing/observations.h), and the checker decides:
+// - --verificar_modo=registro: every case, in this process, reporting the
+//   values expected. The checker does this once, with the kit's own stubs,
+//   before any student file is compiled. --verificar_ocultos=<file> adds a
+//   teacher's hidden cases (testing/hidden_cases.h).
+// - --verificar_modo=execucao --verificar_casos=<file>: the cases the file
+//   lists, one a line, "<n>\t<name>" or, for a hidden case,
+//   "<n>\t<name>\t<function and input>". On a POSIX system, the checker
+//   writes on standard input the number of each case to run, one a line, as
+//   the one before ends; each runs in a child process of its own, forked after
+//   GoogleTest has registered its tests, with at most --verificar_limite=<s>
+//   seconds of CPU time. Elsewhere, --verificar_caso=<n> runs case n alone,
+//   in this process.
+// The channel is --verificar_canal=<file descriptor> on a POSIX system, and
+// --verificar_canal=<file> elsewhere.
+//
+// What this main writes on the channel, beside what the cases write:
+//     pronto                                 the tests are registered
+//     inicio  <n>  <name>                    case n starts
+//     estado  <n>  saiu|sinal  <status or signal>  <CPU µs>  <maximum RSS KiB>
+// and after each case, on standard output, before its `estado`, a line
+//     ===== verificador: fim do caso <n> =====
+// that tells the cases' outputs apart. Nothing here is trusted by the
+// checker beyond what it can check: it compares what the cases observed with
+// the values it holds, and limits this process from outside.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#if defined(__unix__)
-#include <fcntl.h>
+#include "testing/hidden_cases.h"
+#include "testing/observations.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#define VERIFICADOR_POSIX 1
 #include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+#else
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace {
 
-#if defined(__unix__)
-
-const char* arquivoDeFatos = nullptr;
-unsigned limiteEmSegundos = 0;
-
-// Only write(2) from here on: the heap may be what broke.
-void Escreve(int fd, const char* texto, std::size_t tamanho) {
-    while (tamanho > 0) {
-        const ssize_t escritos = write(fd, texto, tamanho);
-        if (escritos <= 0) {
-            return;
-        }
-        texto += escritos;
-        tamanho -= static_cast<std::size_t>(escritos);
-    }
-}
-
-void Escreve(int fd, const char* texto) { Escreve(fd, texto, std::strlen(texto)); }
-
-// A JSON string: quoted, with quotes, backslashes and control characters escaped.
-void EscreveTextoJson(int fd, const char* texto) {
-    Escreve(fd, "\"");
-    for (const char* c = texto; *c != '\0'; c++) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte == '\\') {
-            const char escapado[] = {'\\', *c};
-            Escreve(fd, escapado, 2);
-        } else if (byte < 0x20) {
-            const char* const hex = "0123456789abcdef";
-            const char escapado[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
-            Escreve(fd, escapado, sizeof escapado);
-        } else {
-            Escreve(fd, c, 1);
-        }
-    }
-    Escreve(fd, "\"");
-}
-
-void EscreveFatos(const char* evento) {
-    if (arquivoDeFatos == nullptr) {
-        return;
-    }
-    const int fd = open(arquivoDeFatos, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return;
-    }
-    Escreve(fd, "{\"evento\": ");
-    EscreveTextoJson(fd, evento);
-    const testing::TestInfo* const teste = testing::UnitTest::GetInstance()->current_test_info();
-    if (teste != nullptr) {
-        const testing::TestResult* const resultado = teste->result();
-        for (int i = 0; i < resultado->test_property_count(); i++) {
-            const testing::TestProperty& propriedade = resultado->GetTestProperty(i);
-            Escreve(fd, ", ");
-            EscreveTextoJson(fd, propriedade.key());
-            Escreve(fd, ": ");
-            EscreveTextoJson(fd, propriedade.value());
-        }
-    }
-    Escreve(fd, "}\n");
-    close(fd);
-}
-
-const char* NomeDoSinal(int sinal) {
-    switch (sinal) {
-        case SIGSEGV:
-            return "SIGSEGV";
-        case SIGBUS:
-            return "SIGBUS";
-        case SIGFPE:
-            return "SIGFPE";
-        case SIGILL:
-            return "SIGILL";
-        case SIGABRT:
-            return "SIGABRT";
-        case SIGALRM:
-            return "tempo esgotado";
-        case SIGXFSZ:
-            return "SIGXFSZ";
-        default:
-            return "sinal";
-    }
-}
-
-extern "C" void AoSinal(int sinal) {
-    EscreveFatos(NomeDoSinal(sinal));
-    // Ends the process the way the signal would have.
-    std::signal(sinal, SIG_DFL);
-    std::raise(sinal);
-}
-
-// A stack of its own, for the handler of a stack overflowed by a recursion
-// that never stops.
-alignas(16) char pilhaDoSinal[1 << 16];
-
-void InstalaGuardas(const char* fatos, bool sanitizado) {
-    arquivoDeFatos = fatos;
-    if (const char* limite = std::getenv("VERIFICAR_LIMITE")) {
-        limiteEmSegundos = static_cast<unsigned>(std::strtoul(limite, nullptr, 10));
-    }
-
-    rlimit arquivos{};
-    const rlim_t sessentaEQuatroMiB = rlim_t{64} << 20;
-    if (getrlimit(RLIMIT_FSIZE, &arquivos) == 0 && arquivos.rlim_cur > sessentaEQuatroMiB) {
-        arquivos.rlim_cur = sessentaEQuatroMiB;
-        setrlimit(RLIMIT_FSIZE, &arquivos);
-    }
-
-    struct sigaction acao {};
-    acao.sa_handler = AoSinal;
-    sigemptyset(&acao.sa_mask);
-    sigaction(SIGALRM, &acao, nullptr);
-    sigaction(SIGXFSZ, &acao, nullptr);
-    if (sanitizado) {
-        return;
-    }
-
-    stack_t pilha{};
-    pilha.ss_sp = pilhaDoSinal;
-    pilha.ss_size = sizeof pilhaDoSinal;
-    sigaltstack(&pilha, nullptr);
-    acao.sa_flags = SA_ONSTACK;
-    for (int sinal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        sigaction(sinal, &acao, nullptr);
-    }
-
-    rlimit memoria{};
-    const rlim_t doisGiB = rlim_t{2} << 30;
-    if (sizeof(void*) > 4 && getrlimit(RLIMIT_AS, &memoria) == 0 && memoria.rlim_cur > doisGiB) {
-        memoria.rlim_cur = doisGiB;
-        setrlimit(RLIMIT_AS, &memoria);
-    }
-}
-
-// The time limit counts for each case on its own.
-class Relogio : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo& /*teste*/) override { alarm(limiteEmSegundos); }
-    void OnTestEnd(const testing::TestInfo& /*teste*/) override { alarm(0); }
-};
-
-#endif
-
 // Takes the checker's options out of argv, before GoogleTest reads it.
-const char* TiraOpcao(int& argc, char** argv, const char* prefixo) {
-    const std::size_t tamanho = std::strlen(prefixo);
+const char* TakeOption(int& argc, char** argv, const char* prefix) {
+    const std::size_t length = std::strlen(prefix);
     for (int i = 1; i < argc; i++) {
-        if (std::strncmp(argv[i], prefixo, tamanho) == 0) {
-            const char* const valor = argv[i] + tamanho;
+        if (std::strncmp(argv[i], prefix, length) == 0) {
+            const char* const value = argv[i] + length;
             for (int j = i; j < argc; j++) {
                 argv[j] = argv[j + 1];
             }
             argc--;
-            return valor;
+            return value;
         }
     }
     return nullptr;
 }
 
-void DesviaSaidas(const char* arquivo) {
-    if (std::freopen(arquivo, "w", stdout) == nullptr) {
-        std::fprintf(stderr, "cannot write %s\n", arquivo);
-        std::exit(EXIT_FAILURE);
+struct Case {
+    std::string number;
+    std::string name;
+};
+
+// The cases file: "<n>\t<name>[\t<function and input>]" a line. A hidden
+// case's input is registered, so that GoogleTest knows its test.
+std::vector<Case> ReadCases(const char* file) {
+    std::vector<Case> cases;
+    std::vector<HiddenCase> hidden;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t first = line.find('\t');
+        if (first == std::string::npos) {
+            continue;
+        }
+        const std::size_t second = line.find('\t', first + 1);
+        Case c{line.substr(0, first), line.substr(first + 1, second - first - 1)};
+        if (second != std::string::npos) {
+            const std::size_t slash = c.name.rfind('/');
+            HiddenCase h;
+            if (ParseHiddenInput(c.name.substr(slash + 1), line.substr(second + 1), h)) {
+                hidden.push_back(h);
+            }
+        }
+        cases.push_back(c);
     }
-#if defined(__unix__)
-    // The sanitizers write to file descriptor 2 directly.
-    dup2(fileno(stdout), STDERR_FILENO);
-#else
-    std::freopen(arquivo, "a", stderr);
-#endif
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    SetHiddenCases(hidden);
+    return cases;
 }
+
+// Each case's start and end, on the channel.
+class Markers : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& test) override {
+        Report({"caso", std::string(test.test_suite_name()) + "." + test.name()});
+    }
+    void OnTestEnd(const testing::TestInfo& test) override {
+        Report({"fim", std::string(test.test_suite_name()) + "." + test.name()});
+    }
+};
+
+void RunOnly(const std::string& name) { ::testing::GTEST_FLAG(filter) = name; }
+
+#if defined(VERIFICADOR_POSIX)
+
+void EndOfCase(const Case& c) {
+    const std::string marker = "\n===== verificador: fim do caso " + c.number + " =====\n";
+    if (write(STDOUT_FILENO, marker.data(), marker.size()) < 0) {
+        return;
+    }
+}
+
+// Runs each case the checker asks for in a child of its own, until its
+// standard input ends.
+int Serve(const std::vector<Case>& cases, rlim_t seconds) {
+    Report({"pronto"});
+    std::string number;
+    while (std::getline(std::cin, number)) {
+        const Case* found = nullptr;
+        for (const Case& c : cases) {
+            if (c.number == number) {
+                found = &c;
+            }
+        }
+        if (found == nullptr) {
+            Report({"estado", number, "falhou", "desconhecido", "0", "0"});
+            continue;
+        }
+        const Case& c = *found;
+        Report({"inicio", c.number, c.name});
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) {
+            Report({"estado", c.number, "falhou", "fork", "0", "0"});
+            continue;
+        }
+        if (child == 0) {
+            setpgid(0, 0);
+#if defined(__linux__)
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+            rlimit cpu{};
+            if (seconds > 0 && getrlimit(RLIMIT_CPU, &cpu) == 0) {
+                cpu.rlim_cur = seconds;
+                if (cpu.rlim_max == RLIM_INFINITY || cpu.rlim_max > seconds + 1) {
+                    cpu.rlim_max = seconds + 1;
+                }
+                setrlimit(RLIMIT_CPU, &cpu);
+            }
+            RunOnly(c.name);
+            std::exit(RUN_ALL_TESTS());
+        }
+        int status = 0;
+        rusage usage{};
+        while (wait4(child, &status, 0, &usage) < 0) {
+        }
+        // Whatever the case left running goes with it.
+        kill(-child, SIGKILL);
+        const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                              usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+        const bool signalled = WIFSIGNALED(status);
+        EndOfCase(c);
+        Report({"estado", c.number, signalled ? "sinal" : "saiu",
+                std::to_string(signalled ? WTERMSIG(status) : WEXITSTATUS(status)),
+                std::to_string(cpu), std::to_string(usage.ru_maxrss)});
+    }
+    return 0;
+}
+
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* const saida = TiraOpcao(argc, argv, "--verificar_saida=");
-    const char* const fatos = TiraOpcao(argc, argv, "--verificar_fatos=");
-    if (saida != nullptr) {
-        DesviaSaidas(saida);
+    const char* const channel = TakeOption(argc, argv, "--verificar_canal=");
+    const char* const mode = TakeOption(argc, argv, "--verificar_modo=");
+    const char* const casesFile = TakeOption(argc, argv, "--verificar_casos=");
+    const char* const only = TakeOption(argc, argv, "--verificar_caso=");
+    const char* const limit = TakeOption(argc, argv, "--verificar_limite=");
+    const char* const hiddenFile = TakeOption(argc, argv, "--verificar_ocultos=");
+
+    if (channel == nullptr || mode == nullptr) {
+        testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
     }
+#if defined(VERIFICADOR_POSIX)
+    const int fd = std::atoi(channel);
+#else
+    const int fd = _open(channel, _O_WRONLY | _O_APPEND | _O_BINARY);
+#endif
+    const bool recording = std::strcmp(mode, "registro") == 0;
+    OpenChannel(fd, recording ? ChannelMode::Record : ChannelMode::Run);
+
+    std::vector<Case> cases;
+    if (recording && hiddenFile != nullptr) {
+        std::vector<HiddenCase> hidden;
+        std::string error;
+        if (!ReadHiddenCases(hiddenFile, hidden, error)) {
+            Report({"erro", error});
+            return 2;
+        }
+        SetHiddenCases(hidden);
+    } else if (!recording && casesFile != nullptr) {
+        cases = ReadCases(casesFile);
+    }
+
     testing::InitGoogleTest(&argc, argv);
-#if defined(__unix__)
-#if defined(VERIFICAR_SANITIZADO)
-    InstalaGuardas(fatos, true);
+    testing::UnitTest::GetInstance()->listeners().Append(new Markers);
+    if (recording) {
+        return RUN_ALL_TESTS();
+    }
+    if (only != nullptr) {
+        for (const Case& c : cases) {
+            if (c.number == only) {
+                RunOnly(c.name);
+                return RUN_ALL_TESTS();
+            }
+        }
+        return 2;
+    }
+#if defined(VERIFICADOR_POSIX)
+    const rlim_t seconds = limit == nullptr ? 0 : std::strtoul(limit, nullptr, 10);
+    return Serve(cases, seconds);
 #else
-    InstalaGuardas(fatos, false);
+    static_cast<void>(limit);
+    return 2;
 #endif
-    testing::UnitTest::GetInstance()->listeners().Append(new Relogio);
-#else
-    static_cast<void>(fatos);
-#endif
-    return RUN_ALL_TESTS();
 }

@@ -1,7 +1,8 @@
-# The report (relatorio.txt) and its form for other programs (resultado.json),
-# from what verificar.cmake found. Included at its end.
-
-include("${CMAKE_CURRENT_LIST_DIR}/formato.cmake")
+# The report (relatorio.txt) and its form for the graders (resultado.json),
+# from what verificar.cmake found. Included when verificar.cmake starts, with
+# formato.cmake and textos.cmake before it, so that nothing a student's
+# program writes can change it; verificar.cmake calls write_report() at its
+# end.
 
 # ---- Words for each status ----
 
@@ -73,7 +74,9 @@ macro(explain_case n function)
   set(aspect_shown "")
   set(expected_shown "")
   set(got_shown "")
-  if(c${n}_outcome STREQUAL "timeout")
+  if(c${n}_outcome STREQUAL "timeout" AND c${n}_event STREQUAL "espera")
+    waited_text(problem)
+  elseif(c${n}_outcome STREQUAL "timeout")
     timeout_text(problem ${time_limit})
   elseif(c${n}_outcome STREQUAL "crashed" AND c${n}_memory STREQUAL "")
     crash_text(problem "${c${n}_event}")
@@ -125,6 +128,62 @@ function(say_fact label value)
   endif()
 endfunction()
 
+# ---- For resultado.json ----
+
+# A JSON list of names.
+function(json_list variable)
+  set(items "")
+  foreach(item IN LISTS ARGN)
+    list(APPEND items "\"${item}\"")
+  endforeach()
+  list(JOIN items ", " joined)
+  set(${variable} "[${joined}]" PARENT_SCOPE)
+endfunction()
+
+# json_add(<object variable> <key> <JSON value>): one more member of an object
+# being written, "{" first; json_end closes it.
+function(json_add json_add_object json_add_key json_add_value)
+  set(text "${${json_add_object}}")
+  if(text STREQUAL "")
+    set(text "{")
+  else()
+    string(APPEND text ", ")
+  endif()
+  string(APPEND text "\"${json_add_key}\": ${json_add_value}")
+  set(${json_add_object} "${text}" PARENT_SCOPE)
+endfunction()
+function(json_end json_end_object)
+  set(${json_end_object} "${${json_end_object}}}" PARENT_SCOPE)
+endfunction()
+
+# json_case(<variable> <n> <problem> <hint> <facts>): the first failing case n,
+# with the facts the report said of it, in its order.
+function(json_case variable n problem hint facts)
+  set(object "")
+  json_string(value "${c${n}_outcome}")
+  json_add(object outcome "${value}")
+  foreach(field IN ITEMS name call before aspect expected got memory)
+    json_string(value "${c${n}_${field}}")
+    if(field STREQUAL "name")
+      json_add(object case "${value}")
+    else()
+      json_add(object ${field} "${value}")
+    endif()
+  endforeach()
+  json_string(value "${problem}")
+  json_add(object problem "${value}")
+  json_string(value "${hint}")
+  json_add(object hint "${value}")
+  json_list(value ${c${n}_memory_blames})
+  json_add(object memory_in "${value}")
+  json_add(object facts "[${facts}]")
+  json_end(object)
+  set(${variable} "${object}" PARENT_SCOPE)
+endfunction()
+
+# ---- The report and resultado.json ----
+
+macro(write_report)
 if(FUNCAO STREQUAL "")
   say("Verificação das funções do kit")
 else()
@@ -132,9 +191,9 @@ else()
 endif()
 say("")
 math(EXPR sanitizer_seconds "${time_limit} * 2")
-say("Compilador: ${COMPILER}. Cada caso de teste roda sozinho, com limite de ${time_limit} segundos.")
+say("Compilador: ${COMPILER}. Cada caso de teste roda sozinho, com limite de ${time_limit} segundos de processador.")
 if(sanitizers_used)
-  say("Sanitizers (AddressSanitizer e UndefinedBehaviorSanitizer): ligados; cada caso roda de novo com eles, com limite de ${sanitizer_seconds} segundos.")
+  say("Sanitizers (AddressSanitizer e UndefinedBehaviorSanitizer): ligados; cada caso roda de novo com eles, com limite de ${sanitizer_seconds} segundos de processador.")
   if(NOT leaks_checked)
     say("Vazamentos de memória não foram procurados: o LeakSanitizer não funciona neste ambiente (num contêiner, ele precisa de ptrace).")
   endif()
@@ -317,59 +376,6 @@ if(sanitizer_log_size GREATER 0)
 endif()
 say("${logs}")
 
-# ---- resultado.json ----
-
-# A JSON list of names.
-function(json_list variable)
-  set(items "")
-  foreach(item IN LISTS ARGN)
-    list(APPEND items "\"${item}\"")
-  endforeach()
-  list(JOIN items ", " joined)
-  set(${variable} "[${joined}]" PARENT_SCOPE)
-endfunction()
-
-# json_add(<object variable> <key> <JSON value>): one more member of an object
-# being written, "{" first; json_end closes it.
-function(json_add json_add_object json_add_key json_add_value)
-  set(text "${${json_add_object}}")
-  if(text STREQUAL "")
-    set(text "{")
-  else()
-    string(APPEND text ", ")
-  endif()
-  string(APPEND text "\"${json_add_key}\": ${json_add_value}")
-  set(${json_add_object} "${text}" PARENT_SCOPE)
-endfunction()
-function(json_end json_end_object)
-  set(${json_end_object} "${${json_end_object}}}" PARENT_SCOPE)
-endfunction()
-
-# json_case(<variable> <n> <problem> <hint> <facts>): the first failing case n,
-# with the facts the report said of it, in its order.
-function(json_case variable n problem hint facts)
-  set(object "")
-  json_string(value "${c${n}_outcome}")
-  json_add(object outcome "${value}")
-  foreach(field IN ITEMS name call before aspect expected got memory)
-    json_string(value "${c${n}_${field}}")
-    if(field STREQUAL "name")
-      json_add(object case "${value}")
-    else()
-      json_add(object ${field} "${value}")
-    endif()
-  endforeach()
-  json_string(value "${problem}")
-  json_add(object problem "${value}")
-  json_string(value "${hint}")
-  json_add(object hint "${value}")
-  json_list(value ${c${n}_memory_blames})
-  json_add(object memory_in "${value}")
-  json_add(object facts "[${facts}]")
-  json_end(object)
-  set(${variable} "${object}" PARENT_SCOPE)
-endfunction()
-
 if(all_ok)
   set(json "{\n  \"ok\": true,\n")
 else()
@@ -469,3 +475,4 @@ json_end(object)
 json_list(order ${remaining})
 string(APPEND json "  \"other_tests\": ${object},\n  \"order\": ${order}\n}\n")
 file(WRITE "${result_file}" "${json}")
+endmacro()

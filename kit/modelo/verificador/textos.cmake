@@ -283,8 +283,17 @@ endfunction()
 
 # The sentence for a case that ran out of time, or that ended the process.
 function(timeout_text variable seconds)
-  set(${variable} "o caso não terminou em ${seconds} segundos e foi interrompido: quase sempre é um laço que nunca acaba (um ponteiro que não avança, como um p = p->prox esquecido) ou uma recursão sem caso base." PARENT_SCOPE)
+  set(${variable} "o caso usou mais de ${seconds} segundos de processador e foi interrompido: quase sempre é um laço que nunca acaba (um ponteiro que não avança, como um p = p->prox esquecido) ou uma recursão sem caso base." PARENT_SCOPE)
 endfunction()
+
+# A case stopped by the clock while it used no time: it waited.
+function(waited_text variable)
+  set(${variable} "o caso ficou parado, esperando, muito mais tempo do que um caso leva, e foi interrompido: o programa esperou por algo que não veio (uma leitura do teclado, um sleep, um pause?)." PARENT_SCOPE)
+endfunction()
+
+# Said below a link that failed because a student's file defines again a
+# function of the tests, of their support or of GoogleTest.
+set(redefinition_sentence "O seu arquivo define uma função com o mesmo nome e os mesmos parâmetros de uma função dos testes do kit ou do GoogleTest (o nome está na mensagem acima): dê outro nome à sua função.")
 
 function(crash_text variable event)
   if(event MATCHES "SIGSEGV|egmentation")
@@ -519,7 +528,11 @@ function(program_difference_text variable expected got status err)
 endfunction()
 
 function(program_timeout_text variable seconds)
-  set(${variable} "não terminou em ${seconds} segundos e foi interrompido (um laço que nunca acaba?)." PARENT_SCOPE)
+  set(${variable} "usou mais de ${seconds} segundos de processador e foi interrompido (um laço que nunca acaba?)." PARENT_SCOPE)
+endfunction()
+
+function(program_waited_text variable)
+  set(${variable} "ficou parado, esperando, muito mais tempo do que o programa leva, e foi interrompido (uma leitura do teclado, um sleep?)." PARENT_SCOPE)
 endfunction()
 
 function(program_not_run_text variable functions)

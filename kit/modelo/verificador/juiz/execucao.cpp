@@ -1,0 +1,1216 @@
+#include "verificador/juiz/execucao.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "verificador/juiz/manifesto.h"
+#include "verificador/juiz/processos.h"
+#include "verificador/juiz/texto.h"
+
+namespace juiz {
+
+namespace {
+
+const char* const kVariants[] = {"plain", "san"};
+// The wall-clock time the runs of one hand-in may take, all told.
+const double kBudgetSeconds = 600;
+const std::string kEndOfCase = "\n===== verificador: fim do caso ";
+
+int Variant(const std::string& name) { return name == "san" ? 1 : 0; }
+
+std::vector<std::string> Rest(const std::vector<std::string>& fields, std::size_t from) {
+    return from < fields.size() ? std::vector<std::string>(fields.begin() + from, fields.end())
+                                : std::vector<std::string>{};
+}
+
+}  // namespace
+
+bool ReadPlan(const std::string& path, Plan& plan, std::string& error) {
+    const std::string text = ReadFile(path);
+    if (text.empty()) {
+        error = path + ": o plano da verificação está vazio ou não pôde ser lido";
+        return false;
+    }
+    int number = 0;
+    for (const std::string& line : Split(text, '\n')) {
+        number++;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        const std::string& key = f[0];
+        const auto need = [&](std::size_t count) {
+            if (f.size() < count) {
+                error = path + ":" + std::to_string(number) + ": faltam campos em " + key;
+                return false;
+            }
+            return true;
+        };
+        if (key == "manifesto" && need(2)) {
+            plan.manifest = f[1];
+        } else if (key == "apagar" && need(2)) {
+            plan.removeAfterReading.push_back(f[1]);
+        } else if (key == "trabalhos" && need(2)) {
+            // 0: as many as the CPUs this process may use, up to 8.
+            plan.jobs = std::atoi(f[1].c_str());
+            if (plan.jobs <= 0) {
+                plan.jobs = std::min(8, UsableCpus());
+            }
+        } else if (key == "usuario" && need(2)) {
+            plan.user = f[1];
+        } else if (key == "isolar" && need(2)) {
+            plan.sandbox = f[1] == "sim";
+        } else if (key == "somente" && need(2)) {
+            plan.only = f[1];
+        } else if (key == "limite" && need(2)) {
+            plan.caseSeconds = std::atof(f[1].c_str());
+        } else if (key == "limite_passo" && need(2)) {
+            plan.stepSeconds = std::atof(f[1].c_str());
+        } else if (key == "memoria" && need(2)) {
+            plan.memoryBytes = std::atoll(f[1].c_str()) << 20;
+        } else if (key == "arquivo" && need(2)) {
+            plan.fileBytes = std::atoll(f[1].c_str()) << 20;
+        } else if (key == "processos" && need(2)) {
+            plan.processes = std::atoi(f[1].c_str());
+        } else if (key == "ambiente" && need(3)) {
+            for (int v : {0, 1}) {
+                if (f[1] == "todos" || f[1] == kVariants[v]) {
+                    plan.environment[v].push_back(f[2]);
+                }
+            }
+        } else if (key == "leitura" && need(2)) {
+            plan.readOnly.push_back(f[1]);
+        } else if (key == "oculto" && need(2)) {
+            plan.hidden.push_back(f[1]);
+        } else if (key == "sonda" && need(2)) {
+            plan.probe = Rest(f, 1);
+        } else if (key == "um_processo_por_caso") {
+            plan.perCaseProcesses = true;
+        } else if (key == "compilar" && need(5)) {
+            plan.compiles.push_back(Plan::Compile{f[1], f[2], Rest(f, 4), f[3]});
+        } else if (key == "executavel" && need(7)) {
+            plan.executables.push_back(Plan::Executable{
+                f[1], f[2], f[3], f[4],
+                f[5].empty() ? std::vector<std::string>{} : Split(f[5], ','), Rest(f, 7), f[6]});
+        } else if (key == "programa" && need(3)) {
+            plan.programs.push_back(Plan::Program{
+                f[1], f[2],
+                f.size() > 3 && !f[3].empty() ? Split(f[3], ',') : std::vector<std::string>{}});
+        } else if (key == "relatorio" && need(2)) {
+            plan.report = Rest(f, 1);
+        } else if (error.empty()) {
+            const std::set<std::string> known = {
+                "manifesto", "apagar",     "trabalhos", "usuario",
+                "isolar",    "somente",    "limite",    "limite_passo",
+                "memoria",   "arquivo",    "processos", "ambiente",
+                "leitura",   "oculto",     "sonda",     "um_processo_por_caso",
+                "compilar",  "executavel", "programa",  "relatorio"};
+            if (known.count(key) == 0) {
+                error = path + ":" + std::to_string(number) + ": linha desconhecida: " + key;
+            }
+        }
+        if (!error.empty()) {
+            return false;
+        }
+    }
+    if (plan.manifest.empty()) {
+        error = path + ": o plano não diz onde está o manifesto";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string Fill(std::string text, const HandInSource& h) {
+    text = ReplaceAll(text, "@ENTREGA@", h.sources);
+    text = ReplaceAll(text, "@SAIDA@", h.output);
+    text = ReplaceAll(text, "@RESULTADOS@", h.results);
+    return ReplaceAll(text, "@NOME@", h.name);
+}
+
+std::vector<std::string> Fill(const std::vector<std::string>& texts, const HandInSource& h) {
+    std::vector<std::string> filled;
+    for (const std::string& text : texts) {
+        filled.push_back(Fill(text, h));
+    }
+    return filled;
+}
+
+// A case's output as kept: its first 64 KiB and last 192 KiB.
+std::string Capped(const std::string& text) {
+    const std::size_t head = 64 << 10;
+    const std::size_t tail = 192 << 10;
+    if (text.size() <= head + tail) {
+        return text;
+    }
+    return text.substr(0, head) + "\n[... " + std::to_string(text.size() - head - tail) +
+           " bytes omitidos ...]\n" + text.substr(text.size() - tail);
+}
+
+struct Step {
+    bool started = false;
+    bool done = false;
+    std::string outcome = "not_run";  // ok, failed, timeout, server, held, not_run
+    std::string detail;
+    std::string log;
+};
+
+struct CaseResult {
+    bool done = false;
+    std::string outcome = "not_run";
+    std::string event;
+    std::string aspect;
+    std::string expected;
+    std::string got;
+    std::string message;
+    std::string notWritten;
+    double cpu = 0;
+    std::string output;
+};
+
+struct Program {
+    bool started = false;
+    bool done = false;
+    std::string outcome = "not_built";  // exit, crashed, timeout, waited, not_run, not_built
+    int code = 0;
+    std::string detail;
+    std::string out;
+    std::string err;
+};
+
+struct HandIn {
+    HandInSource source;
+    bool started = false;
+    bool finished = false;
+    bool reported = false;
+    bool written = false;
+    int running = 0;
+    double startTime = 0;
+    std::map<std::string, Step> compiles;  // "file|variant"
+    std::map<std::string, Step> links;     // executable
+    std::vector<const CaseSpec*> cases;
+    std::vector<CaseResult> results[2];
+    // Per test program and variant: the cases waiting, whether they were put
+    // in line, the programs running, the runs so far, and whether all ended.
+    std::map<std::string, std::deque<int>> queue[2];
+    std::map<std::string, bool> queued[2];
+    std::map<std::string, int> servers[2];
+    std::map<std::string, int> attempts[2];
+    std::map<std::string, bool> testDone[2];
+    std::map<std::string, Program> programs;
+    std::string serverFault;
+};
+
+// A run under way: what it is, for whom, and, for a test program, the cases
+// it was given and what each has reported.
+struct Job {
+    enum Kind { Compile, Link, Tests, Probe, Run, Report } kind;
+    HandIn* handIn = nullptr;
+    std::string key;
+    int variant = 0;
+    std::vector<int> positions;  // of handIn->cases, in the order it ran them
+    int sent = -1;               // the case it was asked to run next
+    int current = -1;            // the case it is running
+    bool ready = false;
+    int finished = 0;
+    std::map<int, Observed> observed;
+    std::string output;
+    std::string error;
+    bool leaksOff = false;
+};
+
+class Checker {
+public:
+    Checker(const Plan& plan, std::vector<HandInSource> sources, std::string csv, std::string self)
+        : plan_(plan), runner_(plan.user), csv_(std::move(csv)) {
+        runner_.SetSelf(self);
+        for (HandInSource& source : sources) {
+            auto handIn = std::make_unique<HandIn>();
+            handIn->source = std::move(source);
+            handIns_.push_back(std::move(handIn));
+        }
+    }
+
+    bool Run(std::string& error);
+
+private:
+    const Plan& plan_;
+    Runner runner_;
+    std::string csv_;
+    std::vector<std::unique_ptr<HandIn>> handIns_;
+    std::vector<CaseSpec> manifest_;
+    std::map<Runner::Id, Job> jobs_;
+    // The sanitizers' trial run: not yet, running, ok, no_leaks, failed, none.
+    std::string probe_ = "none";
+    std::string probeNote_;
+    bool probeStarted_ = false;
+    std::size_t nextRow_ = 0;
+    double classStart_ = 0;
+
+    const Plan::Executable* Executable(const std::string& role, int variant) const {
+        for (const Plan::Executable& e : plan_.executables) {
+            if (e.role == role && Variant(e.variant) == variant) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+
+    double Backstop(int variant) const { return 4 * plan_.caseSeconds * (variant + 1) + 2; }
+
+    Launch StudentLaunch(const HandIn& h, double cpu, double wall) const {
+        Launch launch;
+        launch.limits.cpuSeconds = cpu;
+        launch.limits.wallSeconds = wall;
+        launch.limits.fileBytes = plan_.fileBytes;
+        launch.limits.processes = plan_.processes;
+        if (plan_.sandbox) {
+            launch.sandbox.on = true;
+            launch.sandbox.readOnly = plan_.readOnly;
+            launch.sandbox.readOnly.push_back(h.source.output);
+            launch.sandbox.hidden = plan_.hidden;
+        }
+        return launch;
+    }
+
+    void Start(HandIn& h, Job job, Launch launch) {
+        job.handIn = &h;
+        const Runner::Id id = runner_.Start(launch);
+        jobs_[id] = std::move(job);
+        h.running++;
+    }
+
+    bool StartNext(HandIn& h);
+    bool StartStep(HandIn& h);
+    bool Queue(HandIn& h, const std::string& test, int v);
+    bool StartTests(HandIn& h);
+    void Feed(Runner::Id id, Job& job);
+    bool StartPrograms(HandIn& h);
+    void StartProbe(HandIn& h);
+    void StartReport(HandIn& h);
+    bool AllDone(const HandIn& h) const;
+
+    void OnLine(Runner::Id id, Job& job, const std::string& line);
+    void OnEnd(Job& job, const Ending& ending);
+    void EndStep(Job& job, const Ending& ending);
+    void EndTests(Job& job, const Ending& ending);
+    void EndProbe(Job& job, const Ending& ending);
+    void EndProgram(Job& job, const Ending& ending);
+    void Judge(Job& job, int position, const std::string& how, int code, double cpu);
+    void Finish(HandIn& h);
+    void WriteResults(HandIn& h);
+    void WriteRows();
+    void Progress(const HandIn& h);
+};
+
+bool Checker::AllDone(const HandIn& h) const {
+    if (h.running > 0) {
+        return false;
+    }
+    for (const auto& step : h.compiles) {
+        if (!step.second.done) {
+            return false;
+        }
+    }
+    for (const auto& step : h.links) {
+        if (!step.second.done) {
+            return false;
+        }
+    }
+    for (int v : {0, 1}) {
+        for (const auto& test : h.testDone[v]) {
+            if (!test.second) {
+                return false;
+            }
+        }
+    }
+    for (const auto& program : h.programs) {
+        if (!program.second.done) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The compile of a file, then the links its executables wait for.
+bool Checker::StartStep(HandIn& h) {
+    // Compiles: every plain one first, then the sanitizers' for the files
+    // whose plain compile went through.
+    for (int v : {0, 1}) {
+        for (const Plan::Compile& c : plan_.compiles) {
+            if (Variant(c.variant) != v) {
+                continue;
+            }
+            Step& step = h.compiles[c.file + "|" + c.variant];
+            if (step.started) {
+                continue;
+            }
+            if (v == 1) {
+                const Step& plain = h.compiles[c.file + "|plain"];
+                if (!plain.done) {
+                    continue;
+                }
+                if (plain.outcome != "ok") {
+                    step.started = step.done = true;
+                    step.outcome = "held";
+                    step.detail = c.file;
+                    continue;
+                }
+            }
+            step.started = true;
+            step.log = h.source.results + "/passos/compilar-" + ReplaceAll(c.file, "/", "_") + "." +
+                       c.variant + ".txt";
+            Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10);
+            launch.argv = Fill(c.argv, h.source);
+            launch.directory = Fill(c.directory, h.source);
+            launch.sandbox.writable.push_back(h.source.output);
+            launch.sandbox.readOnly.push_back(h.source.sources);
+            launch.sandbox.directory = launch.directory;
+            launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
+            launch.limits.processes = 64;
+            launch.limits.fileBytes = 256LL << 20;
+            launch.output = step.log;
+            Job job;
+            job.kind = Job::Compile;
+            job.key = c.file + "|" + c.variant;
+            Start(h, job, launch);
+            return true;
+        }
+    }
+    // Links, once every file an executable needs is compiled in its variant.
+    for (const Plan::Executable& e : plan_.executables) {
+        Step& step = h.links[e.name];
+        if (step.started) {
+            continue;
+        }
+        bool ready = true;
+        std::string held;
+        for (const std::string& file : e.files) {
+            // A file the build tool compiled is not the runner's to wait for.
+            const auto found = h.compiles.find(file + "|" + e.variant);
+            if (found == h.compiles.end()) {
+                continue;
+            }
+            const Step& compile = found->second;
+            if (!compile.done) {
+                ready = false;
+            } else if (compile.outcome != "ok") {
+                held += (held.empty() ? "" : ",") + file;
+            }
+        }
+        if (!held.empty()) {
+            step.started = step.done = true;
+            step.outcome = "held";
+            step.detail = held;
+            continue;
+        }
+        if (!ready) {
+            continue;
+        }
+        if (e.argv.empty()) {
+            // Built already, by the build tool.
+            step.started = step.done = true;
+            step.outcome = FileExists(Fill(e.path, h.source)) ? "ok" : "failed";
+            continue;
+        }
+        step.started = true;
+        step.log = h.source.results + "/passos/montar-" + e.name + ".txt";
+        Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10);
+        launch.argv = Fill(e.argv, h.source);
+        launch.directory = Fill(e.directory, h.source);
+        launch.sandbox.writable.push_back(h.source.output);
+        launch.sandbox.directory = launch.directory;
+        launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
+        launch.limits.processes = 64;
+        launch.limits.fileBytes = 1LL << 30;
+        launch.output = step.log;
+        Job job;
+        job.kind = Job::Link;
+        job.key = e.name;
+        Start(h, job, launch);
+        return true;
+    }
+    return false;
+}
+
+void Checker::StartProbe(HandIn& h) {
+    probeStarted_ = true;
+    probe_ = "running";
+    Launch launch = StudentLaunch(h, 60, 120);
+    launch.argv = plan_.probe;
+    launch.environment = plan_.environment[1];
+    for (std::string& variable : launch.environment) {
+        variable = ReplaceAll(variable, "@VAZAMENTOS@", "1");
+    }
+    launch.output = h.source.results + "/sonda.txt";
+    launch.limits.residentBytes = plan_.memoryBytes;
+    Job job;
+    job.kind = Job::Probe;
+    Start(h, job, launch);
+}
+
+// The cases of one test program, in one variant, in line: the longest in the
+// record run first. Under the sanitizers, the cases that ended in the plain
+// run, but a stub's own; and only once every plain case of it has ended and
+// the sanitizers' trial run has told whether they work.
+bool Checker::Queue(HandIn& h, const std::string& test, int v) {
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < h.cases.size(); i++) {
+        if (h.cases[i]->test != test) {
+            continue;
+        }
+        if (v == 1) {
+            const CaseResult& plain = h.results[0][i];
+            if (!plain.done) {
+                return false;
+            }
+            const std::string stubs = " " + plain.notWritten + " ";
+            if (plain.outcome == "timeout" || plain.outcome == "waited" ||
+                plain.outcome == "not_run" ||
+                (!h.cases[i]->function.empty() &&
+                 stubs.find(" " + h.cases[i]->function + " ") != std::string::npos)) {
+                h.results[1][i].done = true;
+                continue;
+            }
+        }
+        positions.push_back(static_cast<int>(i));
+    }
+    // By tenths of a second, so that the many short ones keep their order.
+    std::stable_sort(positions.begin(), positions.end(), [&h](int a, int b) {
+        return std::lround(h.cases[a]->seconds * 10) > std::lround(h.cases[b]->seconds * 10);
+    });
+    h.queue[v][test].assign(positions.begin(), positions.end());
+    h.queued[v][test] = true;
+    return true;
+}
+
+// One more test program for a test's cases in line, where there are more
+// cases waiting than programs to take them; each asks for the next case as
+// it ends one.
+bool Checker::StartTests(HandIn& h) {
+    for (int v : {0, 1}) {
+        for (auto& entry : h.testDone[v]) {
+            const std::string& test = entry.first;
+            if (entry.second) {
+                continue;
+            }
+            const Plan::Executable* e = Executable(test, v);
+            if (e != nullptr && !h.links[e->name].done) {
+                continue;
+            }
+            if (e == nullptr || h.links[e->name].outcome != "ok") {
+                entry.second = true;
+                continue;
+            }
+            if (v == 1) {
+                if (probe_ == "none" || probe_ == "failed") {
+                    entry.second = true;
+                    continue;
+                }
+                bool plainDone = true;
+                for (std::size_t i = 0; i < h.cases.size(); i++) {
+                    plainDone = plainDone && (h.cases[i]->test != test || h.results[0][i].done);
+                }
+                if (!plainDone) {
+                    continue;
+                }
+                if (!probeStarted_) {
+                    StartProbe(h);
+                    return true;
+                }
+                if (probe_ == "running") {
+                    continue;
+                }
+            }
+            if (!h.queued[v][test] && !Queue(h, test, v)) {
+                continue;
+            }
+            std::deque<int>& waiting = h.queue[v][test];
+            if (waiting.empty()) {
+                if (h.servers[v][test] == 0) {
+                    entry.second = true;
+                }
+                continue;
+            }
+            if (static_cast<std::size_t>(h.servers[v][test]) >= waiting.size()) {
+                continue;
+            }
+            const int attempt = ++h.attempts[v][test];
+            const std::string name = test + "." + kVariants[v] + "." + std::to_string(attempt);
+            std::string list;
+            for (std::size_t i = 0; i < h.cases.size(); i++) {
+                const CaseSpec& spec = *h.cases[i];
+                if (spec.test != test) {
+                    continue;
+                }
+                list += std::to_string(i + 1) + "\t" + spec.name;
+                if (!spec.input.empty()) {
+                    list += "\t" + spec.input;
+                }
+                list += "\n";
+            }
+            // Where the test program, in its sandbox, can read it.
+            const std::string cases = h.source.output + "/casos-" + name + ".txt";
+            WriteFile(cases, list);
+            const double seconds = plan_.caseSeconds * (v + 1);
+            Launch launch =
+                StudentLaunch(h, seconds * static_cast<double>(waiting.size() + 2), Backstop(v));
+            launch.argv = {
+                Fill(e->path, h.source), "--verificar_canal=@CANAL@", "--verificar_modo=execucao",
+                "--verificar_casos=" + cases,
+                "--verificar_limite=" + std::to_string(static_cast<int>(std::ceil(seconds)))};
+            launch.environment = plan_.environment[v];
+            for (std::string& variable : launch.environment) {
+                variable = ReplaceAll(variable, "@VAZAMENTOS@", probe_ == "no_leaks" ? "0" : "1");
+            }
+            launch.channel = true;
+            launch.output = h.source.results + "/execucao/" + name + ".txt";
+            if (v == 0) {
+                launch.limits.addressBytes = sizeof(void*) > 4 ? plan_.memoryBytes : 0;
+            } else {
+                launch.limits.residentBytes = plan_.memoryBytes;
+            }
+            Job job;
+            job.kind = Job::Tests;
+            job.key = test;
+            job.variant = v;
+            job.output = launch.output;
+            if (plan_.perCaseProcesses) {
+                // No fork where this runs: a process for each case.
+                job.current = waiting.front();
+                waiting.pop_front();
+                job.positions.push_back(job.current);
+                job.ready = true;
+                launch.argv.push_back("--verificar_caso=" + std::to_string(job.current + 1));
+            } else {
+                launch.input = true;
+            }
+            h.servers[v][test]++;
+            Start(h, job, launch);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The whole programs, once every plain case has ended: a function that
+// crashed or never ended in its cases is not run again in a program.
+bool Checker::StartPrograms(HandIn& h) {
+    for (const auto& test : h.testDone[0]) {
+        if (!test.second) {
+            return false;
+        }
+    }
+    std::set<std::string> stuck;
+    for (std::size_t i = 0; i < h.cases.size(); i++) {
+        const std::string& outcome = h.results[0][i].outcome;
+        if (outcome == "crashed" || outcome == "timeout" || outcome == "waited" ||
+            outcome == "memory") {
+            stuck.insert(h.cases[i]->function);
+        }
+    }
+    for (const Plan::Program& p : plan_.programs) {
+        Program& program = h.programs[p.name];
+        if (program.started) {
+            continue;
+        }
+        program.started = true;
+        const Plan::Executable* e = nullptr;
+        for (const Plan::Executable& candidate : plan_.executables) {
+            if (candidate.name == p.executable) {
+                e = &candidate;
+            }
+        }
+        if (e != nullptr && !h.links[e->name].done) {
+            program.started = false;
+            continue;
+        }
+        if (e == nullptr || h.links[e->name].outcome != "ok") {
+            program.done = true;
+            continue;
+        }
+        for (const std::string& function : p.functions) {
+            if (stuck.count(function) > 0) {
+                program.detail += (program.detail.empty() ? "" : ";") + function;
+            }
+        }
+        if (!program.detail.empty()) {
+            program.done = true;
+            program.outcome = "not_run";
+            continue;
+        }
+        Launch launch = StudentLaunch(h, plan_.caseSeconds, Backstop(0));
+        launch.argv = {Fill(e->path, h.source)};
+        launch.output = h.source.results + "/programas/" + p.name + ".saida";
+        launch.error = h.source.results + "/programas/" + p.name + ".erro";
+        launch.limits.addressBytes = sizeof(void*) > 4 ? plan_.memoryBytes : 0;
+        program.out = launch.output;
+        program.err = launch.error;
+        Job job;
+        job.kind = Job::Run;
+        job.key = p.name;
+        Start(h, job, launch);
+        return true;
+    }
+    return false;
+}
+
+void Checker::StartReport(HandIn& h) {
+    Launch launch;
+    launch.argv = Fill(plan_.report, h.source);
+    launch.asStudent = false;
+    launch.output = h.source.results + "/relatorio.log";
+    Job job;
+    job.kind = Job::Report;
+    Start(h, job, launch);
+}
+
+bool Checker::StartNext(HandIn& h) {
+    if (!h.started) {
+        h.started = true;
+        h.startTime = Now();
+        MakeDirectories(h.source.output);
+        runner_.GiveTo(h.source.output);
+        for (const char* folder : {"", "/passos", "/execucao", "/casos", "/programas"}) {
+            MakeDirectories(h.source.results + folder);
+        }
+        for (const CaseSpec& spec : manifest_) {
+            if (plan_.only.empty() || spec.function == plan_.only) {
+                h.cases.push_back(&spec);
+            }
+        }
+        for (int v : {0, 1}) {
+            h.results[v].resize(h.cases.size());
+            for (const CaseSpec* spec : h.cases) {
+                h.testDone[v][spec->test] = false;
+            }
+        }
+        for (const Plan::Compile& c : plan_.compiles) {
+            h.compiles[c.file + "|" + c.variant];
+        }
+        for (const Plan::Executable& e : plan_.executables) {
+            h.links[e.name];
+        }
+        for (const Plan::Program& p : plan_.programs) {
+            h.programs[p.name];
+        }
+    }
+    if (h.finished) {
+        return false;
+    }
+    return StartStep(h) || StartTests(h) || StartPrograms(h);
+}
+
+// ---- Ends ----------------------------------------------------------------
+
+// The next case in line for a test program, or the end of its input.
+void Checker::Feed(Runner::Id id, Job& job) {
+    std::deque<int>& waiting = job.handIn->queue[job.variant][job.key];
+    if (waiting.empty()) {
+        job.sent = -1;
+        runner_.CloseInput(id);
+        return;
+    }
+    job.sent = waiting.front();
+    waiting.pop_front();
+    runner_.Send(id, std::to_string(job.sent + 1) + "\n");
+}
+
+void Checker::OnLine(Runner::Id id, Job& job, const std::string& line) {
+    if (job.kind != Job::Tests) {
+        return;
+    }
+    const std::vector<std::string> fields = Fields(line);
+    const std::string& kind = fields[0];
+    if (kind == "pronto" && !job.ready) {
+        job.ready = true;
+        if (!plan_.perCaseProcesses) {
+            Feed(id, job);
+        }
+    } else if (kind == "inicio" && fields.size() == 3) {
+        job.current = std::atoi(fields[1].c_str()) - 1;
+        if (job.current != job.sent) {
+            // Not the case it was asked for: that one is not run.
+            job.current = -1;
+            return;
+        }
+        job.sent = -1;
+        job.positions.push_back(job.current);
+        job.observed[job.current] = Observed{};
+        runner_.SetDeadline(id, Backstop(job.variant));
+    } else if (kind == "estado" && fields.size() == 6) {
+        const int position = std::atoi(fields[1].c_str()) - 1;
+        if (position == job.current) {
+            Judge(job, position, fields[2], std::atoi(fields[3].c_str()),
+                  std::atof(fields[4].c_str()) / 1e6);
+            job.current = -1;
+            if (!plan_.perCaseProcesses) {
+                Feed(id, job);
+            }
+        }
+    } else if (job.current >= 0) {
+        Observe(job.observed[job.current], fields);
+    }
+}
+
+// The verdict on one case, from what it reported and how its process ended:
+// it passed if it ended well, reported each check of the manifest once, and
+// each value matched the one the manifest holds.
+void Checker::Judge(Job& job, int position, const std::string& how, int code, double cpu) {
+    HandIn& h = *job.handIn;
+    if (position < 0 || position >= static_cast<int>(h.cases.size())) {
+        return;
+    }
+    const CaseSpec& spec = *h.cases[position];
+    CaseResult& r = h.results[job.variant][position];
+    if (r.done) {
+        return;
+    }
+    r.done = true;
+    job.finished++;
+    r.cpu = cpu;
+    const Observed& seen = job.observed[position];
+    const auto notWritten = seen.facts.find("not_written");
+    r.notWritten = notWritten == seen.facts.end() ? "" : notWritten->second;
+
+    const double limit = plan_.caseSeconds * (job.variant + 1);
+    r.outcome = "";
+    if (how == "espera") {
+        r.outcome = "waited";
+        r.event = "espera";
+    } else if (how == "memoria") {
+        r.outcome = "memory";
+        r.event = "memória esgotada";
+    } else if ((how == "sinal" || (how == "saiu" && code != 0)) && cpu >= limit - 0.05) {
+        // Ended at its limit of CPU time: SIGXCPU, or the kill a second after.
+        r.outcome = "timeout";
+        r.event = "tempo";
+    } else if (how == "sinal") {
+        r.outcome = "crashed";
+        r.event = SignalName(code);
+    } else if (how == "falhou") {
+        r.outcome = "crashed";
+        r.event = "o caso não pôde ser iniciado";
+    } else if (code != 0) {
+        r.outcome = "crashed";
+        r.event = "status " + std::to_string(code);
+    }
+
+    // The checks, in the manifest's order: the first that differs is the one
+    // the report explains.
+    std::map<std::string, const std::vector<std::string>*> reported;
+    bool repeated = false;
+    for (const std::vector<std::string>& check : seen.checks) {
+        repeated = !reported.emplace(check[1], &check).second || repeated;
+    }
+    bool missing = false;
+    bool mismatch = false;
+    for (const Check& check : spec.checks) {
+        const auto found = reported.find(check.key);
+        if (found == reported.end()) {
+            missing = true;
+            continue;
+        }
+        const std::vector<std::string>& got = *found->second;
+        if (!Matches(check.compare, check.expected, got[6])) {
+            mismatch = true;
+            r.aspect = check.aspect;
+            r.expected = check.expectedShown;
+            r.got = got[7];
+            break;
+        }
+    }
+    const bool named =
+        seen.started.size() == 1 && seen.started[0] == spec.name &&
+        std::find(seen.ended.begin(), seen.ended.end(), spec.name) != seen.ended.end();
+    if (spec.function.empty() && mismatch) {
+        // A test of no one function: its facts go to the report as a message.
+        r.message = r.got + " (esperado: " + r.expected + ")";
+        r.aspect.clear();
+    }
+    if (!r.outcome.empty()) {
+        return;
+    }
+    if (mismatch) {
+        r.outcome = "failed";
+    } else if (missing || repeated || !named) {
+        r.outcome = "failed";
+        r.message = repeated ? "o caso fez a mesma verificação mais de uma vez"
+                             : "o caso terminou sem fazer todas as verificações: um exit, um "
+                               "return ou um teste pulado no meio dele?";
+    } else {
+        r.outcome = "passed";
+    }
+}
+
+void Checker::EndTests(Job& job, const Ending& ending) {
+    HandIn& h = *job.handIn;
+    const int v = job.variant;
+    // A case under way when the run ended ends with it.
+    if (job.current >= 0) {
+        if (ending.stoppedForTime) {
+            Judge(job, job.current, "espera", 0, 0);
+        } else if (ending.stoppedForMemory) {
+            Judge(job, job.current, "memoria", 0, 0);
+        } else if (!ending.started) {
+            Judge(job, job.current, "falhou", 0, 0);
+        } else {
+            Judge(job, job.current, ending.signalled ? "sinal" : "saiu", ending.code,
+                  ending.cpuSeconds);
+        }
+    }
+    // Each case's own output, told apart by the lines its main writes.
+    const std::string output = ReadFile(job.output, 64 << 20);
+    std::size_t from = 0;
+    for (int position : job.positions) {
+        const std::string marker = kEndOfCase + std::to_string(position + 1) + " =====\n";
+        const std::size_t at = output.find(marker, from);
+        CaseResult& r = h.results[v][position];
+        if (at == std::string::npos) {
+            r.output = Capped(output.substr(std::min(from, output.size())));
+            break;
+        }
+        r.output = Capped(output.substr(from, at - from));
+        from = at + marker.size();
+    }
+    std::deque<int>& waiting = h.queue[v][job.key];
+    if (job.sent >= 0) {
+        // Asked for, never started: back in line.
+        waiting.push_front(job.sent);
+    }
+    h.servers[v][job.key]--;
+    // A test program that ended before its first case, or before any case it
+    // was given, ends the cases in line too: starting it again would do the
+    // same.
+    if (!job.ready || (job.finished == 0 && !plan_.perCaseProcesses) ||
+        Now() - h.startTime > kBudgetSeconds) {
+        const std::string event = Now() - h.startTime > kBudgetSeconds
+                                      ? "o tempo total da verificação acabou antes deste caso"
+                                  : !job.ready && ending.stoppedForTime
+                                      ? "o programa de testes ficou parado antes do primeiro caso"
+                                  : !job.ready
+                                      ? "o programa de testes terminou antes do primeiro caso"
+                                      : "o programa de testes terminou antes deste caso";
+        for (int position : waiting) {
+            CaseResult& r = h.results[v][position];
+            r.done = true;
+            r.outcome = "crashed";
+            r.event = event;
+        }
+        waiting.clear();
+    }
+}
+
+void Checker::EndProbe(Job& job, const Ending& ending) {
+    const std::string output = ReadFile(job.handIn->source.results + "/sonda.txt", 1 << 20);
+    const bool ok = ending.started && !ending.signalled && ending.code == 0;
+    if (ok) {
+        probe_ = job.leaksOff ? "no_leaks" : "ok";
+        return;
+    }
+    if (!job.leaksOff && output.find("LeakSanitizer") != std::string::npos) {
+        // LeakSanitizer needs ptrace, which some containers forbid.
+        HandIn& h = *job.handIn;
+        Launch launch = StudentLaunch(h, 60, 120);
+        launch.argv = plan_.probe;
+        launch.environment = plan_.environment[1];
+        for (std::string& variable : launch.environment) {
+            variable = ReplaceAll(variable, "@VAZAMENTOS@", "0");
+        }
+        launch.output = h.source.results + "/sonda.txt";
+        launch.limits.residentBytes = plan_.memoryBytes;
+        Job retry;
+        retry.kind = Job::Probe;
+        retry.leaksOff = true;
+        Start(h, retry, launch);
+        return;
+    }
+    probe_ = "failed";
+    const std::string first = Split(Trim(output), '\n')[0];
+    probeNote_ = !ending.started ? ending.whyNot : first;
+}
+
+void Checker::EndProgram(Job& job, const Ending& ending) {
+    Program& program = job.handIn->programs[job.key];
+    program.done = true;
+    program.code = ending.code;
+    if (!ending.started) {
+        program.outcome = "crashed";
+        program.detail = ending.whyNot;
+    } else if (ending.stoppedForTime) {
+        program.outcome = "waited";
+    } else if (ending.signalled && ending.cpuSeconds >= plan_.caseSeconds - 0.05) {
+        program.outcome = "timeout";
+    } else if (ending.stoppedForMemory) {
+        program.outcome = "crashed";
+        program.detail = "memória esgotada";
+    } else if (ending.signalled) {
+        program.outcome = "crashed";
+        program.detail = SignalName(ending.code);
+    } else {
+        program.outcome = "exit";
+    }
+}
+
+// A compile or a link: the server's fault where the compiler or the linker
+// was killed by a signal the runner did not send, or where GCC says that a
+// program of its own was (its status 4, an internal error); the student's
+// where the step failed otherwise, and where it took too long.
+void Checker::EndStep(Job& job, const Ending& ending) {
+    HandIn& h = *job.handIn;
+    Step& step = job.kind == Job::Compile ? h.compiles[job.key] : h.links[job.key];
+    step.done = true;
+    if (!ending.started) {
+        step.outcome = "server";
+        step.detail = ending.whyNot;
+    } else if (ending.stoppedForTime || (ending.signalled && ending.code == 24)) {
+        step.outcome = "timeout";
+    } else if (ending.signalled && !ending.stoppedByRunner) {
+        step.outcome = "server";
+        step.detail = SignalName(ending.code);
+    } else if (!ending.signalled && ending.code == 0) {
+        step.outcome = "ok";
+    } else if (!ending.signalled && ending.code == 4 &&
+               ReadFile(step.log, 1 << 20).find("signal terminated program") != std::string::npos) {
+        step.outcome = "server";
+        step.detail = "status 4";
+    } else {
+        step.outcome = "failed";
+    }
+    if (step.outcome == "server" && h.serverFault.empty()) {
+        h.serverFault = (job.kind == Job::Compile ? "a compilação de " : "a montagem de ") +
+                        Split(job.key, '|')[0] + " foi interrompida pelo sistema (" + step.detail +
+                        ")";
+    }
+}
+
+void Checker::OnEnd(Job& job, const Ending& ending) {
+    job.handIn->running--;
+    switch (job.kind) {
+        case Job::Compile:
+        case Job::Link:
+            EndStep(job, ending);
+            break;
+        case Job::Tests:
+            EndTests(job, ending);
+            break;
+        case Job::Probe:
+            EndProbe(job, ending);
+            break;
+        case Job::Run:
+            EndProgram(job, ending);
+            break;
+        case Job::Report:
+            job.handIn->reported = true;
+            break;
+    }
+}
+
+// ---- Results ---------------------------------------------------------------
+
+void Checker::WriteResults(HandIn& h) {
+    std::string text =
+        "# What the checker's runner found for this hand-in. Written by verificador/juiz.\n";
+    const auto set = [&text](const std::string& name, const std::string& value) {
+        text += "set(" + name + " " + Bracket(value) + ")\n";
+    };
+    set("juiz_nome", h.source.name);
+    set("juiz_fontes", h.source.sources);
+    set("juiz_saida", h.source.output);
+    std::string missing;
+    for (const std::string& file : h.source.missing) {
+        missing += (missing.empty() ? "" : ";") + file;
+    }
+    set("juiz_faltando", missing);
+    set("juiz_falha_do_servidor", h.serverFault);
+    set("juiz_sonda", probe_ == "running" || probe_ == "not yet" ? "none" : probe_);
+    set("juiz_sonda_nota", probeNote_);
+    for (const auto& entry : h.compiles) {
+        const std::vector<std::string> key = Split(entry.first, '|');
+        const std::string name = "juiz_compilar_" + key[0] + "_" + key[1];
+        set(name, entry.second.outcome);
+        set(name + "_detalhe", entry.second.detail);
+        set(name + "_saida", entry.second.log.empty() ? "" : ReadFile(entry.second.log, 1 << 20));
+    }
+    for (const auto& entry : h.links) {
+        const std::string name = "juiz_montar_" + entry.first;
+        set(name, entry.second.outcome);
+        set(name + "_detalhe", entry.second.detail);
+        set(name + "_saida", entry.second.log.empty() ? "" : ReadFile(entry.second.log, 1 << 20));
+    }
+    set("juiz_casos", std::to_string(h.cases.size()));
+    for (std::size_t i = 0; i < h.cases.size(); i++) {
+        const CaseSpec& spec = *h.cases[i];
+        const std::string c = "c" + std::to_string(i + 1) + "_";
+        set(c + "test", spec.test);
+        set(c + "name", spec.name);
+        set(c + "function", spec.function);
+        set(c + "call", spec.call);
+        set(c + "before", spec.before);
+        for (int v : {0, 1}) {
+            const CaseResult& r = h.results[v][i];
+            const std::string p = c + kVariants[v] + "_";
+            set(p + "outcome", r.done ? r.outcome : "not_run");
+            set(p + "event", r.event);
+            set(p + "aspect", r.aspect);
+            set(p + "expected", r.expected);
+            set(p + "got", r.got);
+            set(p + "message", r.message);
+            set(p + "not_written", r.notWritten);
+            set(p + "cpu", FormatSeconds(r.cpu));
+            const std::string path =
+                h.source.results + "/casos/" + std::to_string(i + 1) + "." + kVariants[v] + ".txt";
+            WriteFile(path, r.output);
+            set(p + "output", path);
+        }
+    }
+    for (const auto& entry : h.programs) {
+        const Program& p = entry.second;
+        const std::string name = "juiz_programa_" + entry.first;
+        set(name, p.outcome);
+        set(name + "_status", std::to_string(p.code));
+        set(name + "_detalhe", p.detail);
+        set(name + "_saida", p.out);
+        set(name + "_erro", p.err);
+    }
+    WriteFile(h.source.results + "/resultados.cmake", text);
+}
+
+void Checker::Progress(const HandIn& h) {
+    std::size_t done = 0;
+    for (const auto& other : handIns_) {
+        done += other->reported || (other->finished && plan_.report.empty()) ? 1 : 0;
+    }
+    const std::string summary = Trim(ReadFile(h.source.results + "/resumo.txt", 4096));
+    std::string line = "Entrega " + std::to_string(done) + " de " +
+                       std::to_string(handIns_.size()) + " (" + h.source.name + ")";
+    if (!summary.empty()) {
+        line += ": " + summary;
+    }
+    const double elapsed = Now() - classStart_;
+    const std::size_t left = handIns_.size() - done;
+    if (left > 0 && done > 0) {
+        const double seconds = elapsed / static_cast<double>(done) * static_cast<double>(left);
+        line +=
+            seconds < 90
+                ? "; faltam uns " + std::to_string(static_cast<int>(seconds + 0.5)) + " segundos"
+                : "; faltam uns " + std::to_string(static_cast<int>(seconds / 60 + 0.5)) +
+                      " minutos";
+    }
+    std::fprintf(stderr, "%s.\n", line.c_str());
+}
+
+// The rows known so far, in the hand-ins' order.
+void Checker::WriteRows() {
+    while (nextRow_ < handIns_.size() && handIns_[nextRow_]->reported) {
+        HandIn& h = *handIns_[nextRow_];
+        if (!csv_.empty()) {
+            std::string row = ReadFile(h.source.results + "/linha.csv", 1 << 20);
+            if (row.empty()) {
+                row = "\"" + ReplaceAll(h.source.name, "\"", "\"\"") +
+                      "\";;;;;;;;;;;;;;;;;;;;;\"a verificação não terminou: veja " +
+                      h.source.results + "/relatorio.log\"\n";
+            }
+            AppendFile(csv_, row);
+        }
+        nextRow_++;
+    }
+}
+
+void Checker::Finish(HandIn& h) {
+    h.finished = true;
+    WriteResults(h);
+    if (plan_.report.empty()) {
+        h.reported = true;
+    } else {
+        StartReport(h);
+    }
+}
+
+bool Checker::Run(std::string& error) {
+    classStart_ = Now();
+    const std::string manifest = ReadFile(plan_.manifest);
+    if (!ReadManifest(manifest, manifest_)) {
+        error = plan_.manifest + ": o manifesto dos casos está vazio ou estragado";
+        return false;
+    }
+    // What holds a hidden case's answers goes before any student file is read.
+    for (const std::string& path : plan_.removeAfterReading) {
+        RemoveTree(path);
+    }
+    if (!plan_.probe.empty()) {
+        probe_ = "not yet";
+    }
+    const int jobs = plan_.jobs;
+    while (true) {
+        // Fill the free places, the earliest hand-ins first; no more than a few
+        // hand-ins under way, so that rows come in order and as they are known.
+        int inFlight = 0;
+        for (const auto& h : handIns_) {
+            if (h->started && !h->reported) {
+                inFlight++;
+            }
+        }
+        for (const auto& h : handIns_) {
+            if (runner_.Running() >= jobs) {
+                break;
+            }
+            if (h->reported) {
+                continue;
+            }
+            if (!h->started && inFlight > jobs) {
+                break;
+            }
+            if (!h->started) {
+                inFlight++;
+            }
+            while (runner_.Running() < jobs && StartNext(*h)) {
+            }
+            if (!h->finished && AllDone(*h) && h->started) {
+                Finish(*h);
+            }
+        }
+        bool everything = true;
+        for (const auto& h : handIns_) {
+            everything = everything && h->reported;
+        }
+        WriteRows();
+        if (everything) {
+            break;
+        }
+        for (const Runner::Event& event : runner_.Wait(20)) {
+            auto found = jobs_.find(event.id);
+            if (found == jobs_.end()) {
+                continue;
+            }
+            if (event.kind == Runner::Event::Line) {
+                OnLine(event.id, found->second, event.line);
+            } else {
+                Job job = std::move(found->second);
+                jobs_.erase(found);
+                OnEnd(job, event.ending);
+                if (job.kind == Job::Report && !plan_.report.empty()) {
+                    Progress(*job.handIn);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CheckHandIns(const Plan& plan, const std::vector<HandInSource>& handIns,
+                  const std::string& csv, const std::string& self, std::string& error) {
+    Checker checker(plan, handIns, csv, self);
+    return checker.Run(error);
+}
+
+}  // namespace juiz
