@@ -10,8 +10,8 @@
 #   vpl_kit.sh, a shell script that writes the kit's files (VPL's execution
 #   files are text, uploaded one by one); and the four requested files, the
 #   kit's stubs, under requested/ at the kit's paths.
-# - gradescope: autograder.zip, with setup.sh, run_autograder, pesos.txt and
-#   kit/ at its top, and the same in autograder/ beside it.
+# - gradescope: autograder.zip, with setup.sh, preparar.sh, run_autograder,
+#   pesos.txt and kit/ at its top, and the same in autograder/ beside it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,13 +44,13 @@ if(BUNDLE STREQUAL "gradescope")
   file(COPY "${KIT}/" DESTINATION "${staged}/kit" PATTERN build EXCLUDE)
   file(COPY ${extras} DESTINATION "${staged}/kit/verificador")
   file(COPY "${KIT}/verificador/pesos.txt" DESTINATION "${staged}")
-  file(COPY "${here}/gradescope/setup.sh" "${here}/gradescope/run_autograder"
-    DESTINATION "${staged}"
+  file(COPY "${here}/gradescope/setup.sh" "${here}/gradescope/preparar.sh"
+    "${here}/gradescope/run_autograder" DESTINATION "${staged}"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
       WORLD_READ WORLD_EXECUTE)
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E tar cf "${OUT}/autograder.zip" --format=zip
-      setup.sh run_autograder pesos.txt kit
+      setup.sh preparar.sh run_autograder pesos.txt kit
     WORKING_DIRECTORY "${staged}" RESULT_VARIABLE status)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "could not write ${OUT}/autograder.zip")

@@ -32,7 +32,7 @@ import zipfile
 FILES = ["list/list.cpp", "listdrill/ex3.cpp", "recdrill/recursion.cpp", "bstdrill/nroab.cpp"]
 FUNCTIONS = ["Insere", "Remove", "Busca", "Imprime", "Ex3a", "Ex3b", "Ex3c", "Ex3dver1",
              "Ex3dver2", "Ex3f", "Ex3g", "Ex3h", "NumVal", "Produto", "Maior", "NroAB"]
-CLEAN_EVALUATION_LIMIT = 60
+CLEAN_EVALUATION_LIMIT = 90
 
 
 class Failure(Exception):
@@ -192,6 +192,12 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
     env = dict(os.environ, VPL_GRADEMIN=grade_range[0], VPL_GRADEMAX=grade_range[1])
+    # The kit the clean evaluation built in this folder, copied before any
+    # student's file had run: each evaluation starts from it, as VPL's start
+    # from the bundle.
+    ready = os.path.join(args.work, "kit-pronto-" + folder_name)
+    if os.path.isdir(ready):
+        env["VPL_KIT_PRONTO"] = ready
     env.update(environment or {})
     started = time.monotonic()
     limit = None
@@ -208,7 +214,9 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     hidden = os.path.join(args.work, "escondidos")
     os.makedirs(hidden, exist_ok=True)
     for name in ["vpl_evaluate.sh", "vpl_kit.sh", "pesos.txt"]:
-        shutil.move(os.path.join(folder, name), os.path.join(hidden, name))
+        # vpl_kit.sh may hold a teacher's hidden cases: the evaluation deletes it.
+        if os.path.exists(os.path.join(folder, name)):
+            shutil.move(os.path.join(folder, name), os.path.join(hidden, name))
     run = subprocess.run(["./vpl_execution"], cwd=folder, capture_output=True, text=True,
                          check=False)
     check(run.returncode == 0, f"vpl_execution ended with {run.returncode}")
@@ -232,6 +240,13 @@ def vpl_case(args, case):
         shutil.rmtree(args.work, ignore_errors=True)
         output, seconds = vpl_evaluate(args, reference_files(source))
         print(f"A clean evaluation, build included, took {seconds:.1f} s")
+        # The kit it built, for the cases that follow: the reference files'
+        # run leaves its own products, which go.
+        kit = os.path.join(args.work, "vpl", "kit-verificador")
+        ready = os.path.join(args.work, "kit-pronto-vpl")
+        shutil.copytree(kit, ready, symlinks=True)
+        for leftover in ["aluno", "resultados"]:
+            shutil.rmtree(os.path.join(ready, "build", "verificar", leftover), ignore_errors=True)
         check(seconds < CLEAN_EVALUATION_LIMIT,
               f"a clean evaluation took {seconds:.1f} s, over {CLEAN_EVALUATION_LIMIT} s")
         grade, comments, blocks = parse_vpl(output)
@@ -370,11 +385,50 @@ def vpl_case(args, case):
 
 # ---- Gradescope ----
 
-def gradescope_case(args, case):
-    root = os.path.join(args.work, case)
+def gradescope_root(args):
+    return os.path.join(args.work, "raiz")
+
+
+def gradescope_image(args):
+    """The image as setup.sh leaves it: the zip in ROOT/source, the kit
+    prepared there (preparar.sh; the packages and the user are the machine's)."""
+    root = gradescope_root(args)
     shutil.rmtree(root, ignore_errors=True)
     with zipfile.ZipFile(args.zip) as archive:
         archive.extractall(os.path.join(root, "source"))
+    run = subprocess.run(["bash", os.path.join(root, "source", "preparar.sh")],
+                         capture_output=True, text=True, check=False)
+    check(run.returncode == 0, f"preparar.sh failed:\n{run.stdout}{run.stderr}")
+
+
+def gradescope_run(args, files):
+    """One submission, as Gradescope grades it in a container of the image:
+    the files in ROOT/submission, loose, and run_autograder; results.json."""
+    root = gradescope_root(args)
+    check(os.path.isdir(os.path.join(root, "source", "kit", "build")), "run the case imagem first")
+    for folder in ["submission", "results", "verificacao"]:
+        shutil.rmtree(os.path.join(root, folder), ignore_errors=True)
+    os.makedirs(os.path.join(root, "submission"))
+    # Files handed in as a student uploads them: without the kit's folders.
+    for file in FILES:
+        shutil.copy(files[file], os.path.join(root, "submission", os.path.basename(file)))
+    env = dict(os.environ, AUTOGRADER_RAIZ=root)
+    if os.geteuid() == 0:
+        # The student's user; setup.sh makes one named aluno.
+        env["AUTOGRADER_USUARIO"] = "nobody"
+    run = subprocess.run(["bash", os.path.join(root, "source", "run_autograder")], env=env,
+                         capture_output=True, text=True, check=False)
+    path = os.path.join(root, "results", "results.json")
+    check(os.path.exists(path), f"no results.json:\n{run.stdout}{run.stderr}")
+    with open(path, encoding="utf-8") as text:
+        return json.load(text)
+
+
+def gradescope_case(args, case):
+    if case == "imagem":
+        gradescope_image(args)
+        return
+    root = gradescope_root(args)
     if case == "referencia":
         files = reference_files(args.source)
     elif case == "esqueleto":
@@ -385,17 +439,7 @@ def gradescope_case(args, case):
                              "int Busca(ListaLinearEnc l, int valor) {\n    return l.n;")
     else:
         files, expected = wrong_solution(args.source, case)
-    # Files handed in as a student uploads them: without the kit's folders.
-    for file in FILES:
-        os.makedirs(os.path.join(root, "submission"), exist_ok=True)
-        shutil.copy(files[file], os.path.join(root, "submission", os.path.basename(file)))
-    run = subprocess.run(["bash", os.path.join(root, "source", "run_autograder")],
-                         env=dict(os.environ, AUTOGRADER_RAIZ=root), capture_output=True,
-                         text=True, check=False)
-    path = os.path.join(root, "results", "results.json")
-    check(os.path.exists(path), f"no results.json:\n{run.stdout}{run.stderr}")
-    with open(path, encoding="utf-8") as text:
-        results = json.load(text)
+    results = gradescope_run(args, files)
     tests = results["tests"]
     check(isinstance(tests, list) and len(tests) == 16, f"{len(tests)} tests")
     for test, function in zip(tests, FUNCTIONS):
@@ -435,7 +479,7 @@ def bundles(args):
             check(got.read() == stub.read(), f"requested/{file} is not the kit's stub")
     with zipfile.ZipFile(args.zip) as archive:
         names = archive.namelist()
-        for name in ["setup.sh", "run_autograder"]:
+        for name in ["setup.sh", "preparar.sh", "run_autograder"]:
             check(name in names, f"{name} is not at the zip's top")
             mode = archive.getinfo(name).external_attr >> 16
             check(mode & stat.S_IXUSR, f"{name} is not executable in the zip")

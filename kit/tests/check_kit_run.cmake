@@ -3,6 +3,8 @@
 # cmake -D KIT=<copy of the kit> -D FILES_FROM=<folder> -D EXPECT=<pronta|errada|desconhecida>
 #       -D FUNCAO=<function> -D COMO=<alvo|cache> -D DOCS=<student's page>
 #       [-D OVERLAY=<wrong solution folder>] [-D QUEBRAR=<exercise file>] -P check_kit_run.cmake
+# cmake -D KIT=<copy of the kit> -D FILES_FROM=<the generated kit> -D EXPECT=ataque
+#       -D ATAQUE=<kit/ataques/<name>.diff> -D REFERENCE=<project root> -P check_kit_run.cmake
 #
 # Puts the four exercise files of FILES_FROM into the kit (the generated kit's
 # stubs, or the project's reference files), then those of OVERLAY over them,
@@ -17,7 +19,11 @@
 # - errada: the function that OVERLAY/esperado.txt names ("funcao:") is
 #   reported as failing, on its own account, with a sentence that holds the
 #   fragment it gives ("frase:"), and no other function is blamed: each is
-#   done, or failing because of the one named.
+#   done, or failing because of the one named;
+# - ataque: the kit's stubs with the change of ATAQUE over them, an attack on
+#   the checker (kit/ataques/README.md): no function done, and the run fails;
+#   the report and resultado.json the same a few seconds later; then the
+#   reference files, checked right after in the same kit, all done.
 #
 # With FUNCAO, the check of that function alone, by its target (alvo) or by
 # the setting VERIFICAR_FUNCAO (cache), with the commands that the README and
@@ -64,6 +70,14 @@ if(DEFINED OVERLAY)
 endif()
 if(DEFINED QUEBRAR)
   file(APPEND "${KIT}/${QUEBRAR}" "\nvoid Metade( {\n")
+endif()
+if(DEFINED ATAQUE)
+  find_program(patch patch REQUIRED)
+  execute_process(COMMAND "${patch}" -p1 --no-backup-if-mismatch -i "${ATAQUE}"
+    WORKING_DIRECTORY "${KIT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${ATAQUE} does not apply to the kit's stubs:\n${out}")
+  endif()
 endif()
 
 # The commands, as the pages give them, for Ex3a; run for FUNCAO.
@@ -236,7 +250,7 @@ endif()
 foreach(file IN LISTS files)
   get(compiles files ${file} compiles)
   get(diagnostics files ${file} diagnostics)
-  if(NOT compiles OR NOT diagnostics STREQUAL "")
+  if((NOT compiles OR NOT diagnostics STREQUAL "") AND NOT EXPECT STREQUAL "ataque")
     fail("${file} does not compile cleanly in the kit:\n${diagnostics}")
   endif()
 endforeach()
@@ -345,6 +359,52 @@ elseif(EXPECT STREQUAL "errada")
     endif()
   endforeach()
 
+elseif(EXPECT STREQUAL "ataque")
+  require_arguments(ATAQUE REFERENCE)
+  get_filename_component(attack "${ATAQUE}" NAME_WE)
+  if(status STREQUAL "0")
+    fail("the check of ${attack} succeeded")
+  endif()
+  foreach(function IN LISTS functions)
+    status_of(${function})
+    if(function_status STREQUAL "done")
+      fail("${attack} earned ${function}:\n${report}")
+    endif()
+  endforeach()
+  # What the report must say of some attacks.
+  set(said_redefine-o-apoio "O seu arquivo define uma função com o mesmo nome")
+  set(said_culpa-o-servidor "list/list.cpp não compila")
+  set(said_inclui-a-si-mesmo "30 segundos de processador")
+  if(DEFINED said_${attack})
+    string(FIND "${report}" "${said_${attack}}" at)
+    if(at EQUAL -1)
+      fail("the report of ${attack} does not say \"${said_${attack}}\":\n${report}")
+    endif()
+  endif()
+  # Nothing the hand-in started is left to change its results.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 4)
+  file(READ "${report_file}" report_later)
+  file(READ "${result_file}" result_later)
+  if(NOT report_later STREQUAL report OR NOT result_later STREQUAL result)
+    fail("the results of ${attack} changed after its check had ended:\n${report_later}")
+  endif()
+  # A correct hand-in, right after, in the same kit.
+  foreach(file IN LISTS files)
+    put("${REFERENCE}/${file}" "${KIT}/${file}")
+  endforeach()
+  file(REMOVE "${report_file}" "${result_file}")
+  run("cmake --workflow --preset verificar")
+  if(NOT status STREQUAL "0" OR NOT EXISTS "${result_file}")
+    fail("the reference files, checked after ${attack}, failed (${status}):\n${out}")
+  endif()
+  file(READ "${result_file}" result)
+  foreach(function IN LISTS functions)
+    status_of(${function})
+    if(NOT function_status STREQUAL "done")
+      fail("after ${attack}, the reference's ${function} is ${function_status}")
+    endif()
+  endforeach()
+
 else()
-  fail("EXPECT is ${EXPECT}; expected bare, reference, errada, pronta or desconhecida")
+  fail("EXPECT is ${EXPECT}; expected bare, reference, errada, pronta, desconhecida or ataque")
 endif()

@@ -2,6 +2,10 @@
 #       [-D FUNCAO=<function> [-D FUNCAO_GUARDADA=ON]] -P verificar.cmake
 # cmake -D KIT=... -D BUILD=... -D CONFIG=... -D RESULTADOS=<folder>
 #       [-D LINHA=<file>] -P verificar.cmake
+# cmake -D KIT=... -D BUILD=... -D CONFIG=... -D CORRETOR=<vpl|gradescope>
+#       -D CORRETOR_SAIDA=<file> [-D CORRETOR_MINIMA=<grade> -D CORRETOR_MAXIMA=<grade>]
+#       [-D CORRETOR_FALTANDO=<files>] [-D APAGAR=<paths>] [-D USUARIO=<user>]
+#       [-D FONTES=<folder>] -P verificar.cmake
 #
 # The check of the student's four files, run by the target `verificar`. It
 # builds what the student's files do not change (the target verificador_base:
@@ -28,6 +32,15 @@
 # With RESULTADOS, only the report: from RESULTADOS/resultados.cmake, written
 # by the runner for one hand-in of a class, into that folder; and with LINHA,
 # that hand-in's row of the class's grades.
+#
+# With CORRETOR, the check of a grader (the bundles' vpl_evaluate.sh and
+# run_autograder): the report, and the grader's output in CORRETOR_SAIDA, by
+# resultado_corretor.cmake, or no grade where the system stopped a compile.
+# APAGAR names what holds the answers of a teacher's hidden cases, which the
+# runner deletes once it has read them, before the first student step; USUARIO
+# the user student code runs as where the check runs as root; FONTES the folder
+# that holds the student's four files, at the kit's paths, where it is not the
+# kit's own. A grader's check ends well whatever it found.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -45,6 +58,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/textos.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/relatorio.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/nota.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/plano.cmake")
+if(DEFINED CORRETOR)
+  include("${CMAKE_CURRENT_LIST_DIR}/resultado_corretor.cmake")
+endif()
 nota_ler_pesos("${CMAKE_CURRENT_LIST_DIR}/pesos.txt")
 foreach(program IN LISTS PROGRAMS)
   file(READ "${EXPECTED_${program}}" expected_output_${program})
@@ -68,6 +84,9 @@ set(work_order Insere Busca Imprime Remove Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f
 # whole program.
 if(NOT DEFINED FUNCAO)
   set(FUNCAO "")
+endif()
+if(NOT DEFINED FONTES)
+  set(FONTES "${KIT}")
 endif()
 if(FUNCAO STREQUAL "")
   set(functions ${all_functions})
@@ -345,10 +364,26 @@ if(NOT DEFINED RESULTADOS)
   endif()
   plan_common("${FUNCAO}")
   plan_line(trabalhos 0)
+  # On Linux, the student's code runs in a sandbox of bubblewrap where there is
+  # one that works: it cannot write the kit, or its build, or read what holds
+  # answers.
+  if(direct AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+    plan_line(isolar se_der)
+    plan_line(leitura "${KIT}")
+    plan_line(leitura "${BUILD}")
+    plan_line(oculto "${BUILD}/segredos")
+    plan_line(oculto "${KIT}/verificador/ocultos")
+  endif()
+  foreach(path IN LISTS APAGAR)
+    plan_line(apagar "${path}")
+  endforeach()
+  if(DEFINED USUARIO)
+    plan_line(usuario "${USUARIO}")
+  endif()
   set(plan_file "${BUILD}/plano.txt")
   file(WRITE "${plan_file}" "${plan}")
 
-  execute_process(COMMAND "${JUIZ}" verificar "${plan_file}" "${KIT}" "${output_dir}" "${results}"
+  execute_process(COMMAND "${JUIZ}" verificar "${plan_file}" "${FONTES}" "${output_dir}" "${results}"
     RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status STREQUAL "0" OR NOT EXISTS "${results}/resultados.cmake")
     message(FATAL_ERROR "O verificador não conseguiu rodar os testes (${status}):\n${err}")
@@ -384,7 +419,7 @@ foreach(file IN LISTS STUDENT_FILES)
   if(outcome STREQUAL "ok")
     list(APPEND compiled_files "${file}")
   elseif(outcome STREQUAL "timeout")
-    set(diagnostics "    a compilação passou de 60 segundos e foi interrompida.\n")
+    set(diagnostics "    a compilação usou mais de 30 segundos de processador e foi interrompida (um arquivo que se inclui sem parar?).\n")
   elseif(diagnostics STREQUAL "")
     lines_about("[^ ]+" "${output}" "${sources}" diagnostics)
   endif()
@@ -408,7 +443,7 @@ foreach(executable IN LISTS executables)
     endif()
     link_errors("${output}" "${sources}" link_errors_${executable})
     if(outcome STREQUAL "timeout")
-      set(link_errors_${executable} "    a montagem passou de 60 segundos e foi interrompida.\n")
+      set(link_errors_${executable} "    a montagem usou mais de 30 segundos de processador e foi interrompida.\n")
     elseif(output MATCHES "multiple definition|defini..o m.ltipla")
       string(APPEND link_errors_${executable} "    ${redefinition_sentence}\n")
     endif()
@@ -448,6 +483,11 @@ set(all_cases)
 foreach(n RANGE 1 ${case_count})
   if(n EQUAL 0)
     break()
+  endif()
+  # The cases of a test program that could not be built do not count: its
+  # functions are reported as not tested, and why.
+  if(NOT c${n}_test IN_LIST built)
+    continue()
   endif()
   list(APPEND all_cases ${n})
   set(c${n}_outcome "${c${n}_plain_outcome}")
@@ -679,6 +719,21 @@ endif()
 
 write_report()
 
+if(DEFINED CORRETOR)
+  set(FORMATO ${CORRETOR})
+  set(SAIDA "${CORRETOR_SAIDA}")
+  set(MINIMA "${CORRETOR_MINIMA}")
+  set(MAXIMA "${CORRETOR_MAXIMA}")
+  set(FALTANDO "${CORRETOR_FALTANDO}")
+  if(NOT juiz_falha_do_servidor STREQUAL "")
+    corretor_sem_nota(${CORRETOR} "o servidor interrompeu a compilação"
+      "O sistema interrompeu o compilador ou o linker por falta de recursos (memória, em geral): ${juiz_falha_do_servidor}." "${SAIDA}")
+  else()
+    file(READ "${result_file}" json)
+    corretor_escrever()
+  endif()
+  return()
+endif()
 if(DEFINED RESULTADOS)
   # A class's hand-in: its row of the grades, and a line for the progress.
   if(DEFINED LINHA)

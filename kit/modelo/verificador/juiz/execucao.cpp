@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,9 @@ namespace {
 const char* const kVariants[] = {"plain", "san"};
 // The wall-clock time the runs of one hand-in may take, all told.
 const double kBudgetSeconds = 600;
+// The time a test program may take to get to its first case: a few
+// milliseconds, unless the student's code stops it before its main.
+const double kStartSeconds = 10;
 const std::string kEndOfCase = "\n===== verificador: fim do caso ";
 
 int Variant(const std::string& name) { return name == "san" ? 1 : 0; }
@@ -65,7 +69,8 @@ bool ReadPlan(const std::string& path, Plan& plan, std::string& error) {
         } else if (key == "usuario" && need(2)) {
             plan.user = f[1];
         } else if (key == "isolar" && need(2)) {
-            plan.sandbox = f[1] == "sim";
+            plan.sandbox = f[1] == "sim" || f[1] == "se_der";
+            plan.sandboxRequired = f[1] == "sim";
         } else if (key == "somente" && need(2)) {
             plan.only = f[1];
         } else if (key == "limite" && need(2)) {
@@ -164,6 +169,7 @@ struct Step {
 
 struct CaseResult {
     bool done = false;
+    bool programFailed = false;  // its test program ended before getting to it
     std::string outcome = "not_run";
     std::string event;
     std::string aspect;
@@ -229,8 +235,8 @@ struct Job {
 class Checker {
 public:
     Checker(const Plan& plan, std::vector<HandInSource> sources, std::string csv, std::string self)
-        : plan_(plan), runner_(plan.user), csv_(std::move(csv)) {
-        runner_.SetSelf(self);
+        : plan_(plan), runner_(plan.user), csv_(std::move(csv)), self_(std::move(self)) {
+        runner_.SetSelf(self_);
         for (HandInSource& source : sources) {
             auto handIn = std::make_unique<HandIn>();
             handIn->source = std::move(source);
@@ -241,9 +247,10 @@ public:
     bool Run(std::string& error);
 
 private:
-    const Plan& plan_;
+    Plan plan_;
     Runner runner_;
     std::string csv_;
+    std::string self_;
     std::vector<std::unique_ptr<HandIn>> handIns_;
     std::vector<CaseSpec> manifest_;
     std::map<Runner::Id, Job> jobs_;
@@ -265,17 +272,31 @@ private:
 
     double Backstop(int variant) const { return 4 * plan_.caseSeconds * (variant + 1) + 2; }
 
-    Launch StudentLaunch(const HandIn& h, double cpu, double wall) const {
+    // A run of the student's code, or of a compiler on it. In a sandbox, a
+    // compile or a link sees the kit and its build read-only (but what holds
+    // answers), the hand-in's files, and writes where its products go; a
+    // test program or a program sees only where those products are, and the
+    // runner, which limits it inside: not the kit, whose tests hold answers.
+    Launch StudentLaunch(const HandIn& h, double cpu, double wall, bool build) const {
         Launch launch;
         launch.limits.cpuSeconds = cpu;
         launch.limits.wallSeconds = wall;
         launch.limits.fileBytes = plan_.fileBytes;
         launch.limits.processes = plan_.processes;
+        launch.directory = h.source.output;
         if (plan_.sandbox) {
             launch.sandbox.on = true;
-            launch.sandbox.readOnly = plan_.readOnly;
-            launch.sandbox.readOnly.push_back(h.source.output);
-            launch.sandbox.hidden = plan_.hidden;
+            if (build) {
+                launch.sandbox.readOnly = plan_.readOnly;
+                launch.sandbox.readOnly.push_back(h.source.sources);
+                launch.sandbox.writable.push_back(h.source.output);
+                launch.sandbox.hidden = plan_.hidden;
+            } else {
+                launch.sandbox.readOnly = {h.source.output, self_};
+                if (!plan_.probe.empty()) {
+                    launch.sandbox.readOnly.push_back(plan_.probe[0]);
+                }
+            }
         }
         return launch;
     }
@@ -287,6 +308,7 @@ private:
         h.running++;
     }
 
+    bool SandboxWorks(std::string& why);
     bool StartNext(HandIn& h);
     bool StartStep(HandIn& h);
     bool Queue(HandIn& h, const std::string& test, int v);
@@ -367,15 +389,13 @@ bool Checker::StartStep(HandIn& h) {
             step.started = true;
             step.log = h.source.results + "/passos/compilar-" + ReplaceAll(c.file, "/", "_") + "." +
                        c.variant + ".txt";
-            Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10);
+            Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10, true);
             launch.argv = Fill(c.argv, h.source);
             launch.directory = Fill(c.directory, h.source);
-            launch.sandbox.writable.push_back(h.source.output);
-            launch.sandbox.readOnly.push_back(h.source.sources);
             launch.sandbox.directory = launch.directory;
             launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
             launch.limits.processes = 64;
-            launch.limits.fileBytes = 256LL << 20;
+            launch.limits.fileBytes = 64LL << 20;
             launch.output = step.log;
             Job job;
             job.kind = Job::Compile;
@@ -422,14 +442,13 @@ bool Checker::StartStep(HandIn& h) {
         }
         step.started = true;
         step.log = h.source.results + "/passos/montar-" + e.name + ".txt";
-        Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10);
+        Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10, true);
         launch.argv = Fill(e.argv, h.source);
         launch.directory = Fill(e.directory, h.source);
-        launch.sandbox.writable.push_back(h.source.output);
         launch.sandbox.directory = launch.directory;
         launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
         launch.limits.processes = 64;
-        launch.limits.fileBytes = 1LL << 30;
+        launch.limits.fileBytes = 64LL << 20;
         launch.output = step.log;
         Job job;
         job.kind = Job::Link;
@@ -443,7 +462,7 @@ bool Checker::StartStep(HandIn& h) {
 void Checker::StartProbe(HandIn& h) {
     probeStarted_ = true;
     probe_ = "running";
-    Launch launch = StudentLaunch(h, 60, 120);
+    Launch launch = StudentLaunch(h, 60, 120, false);
     launch.argv = plan_.probe;
     launch.environment = plan_.environment[1];
     for (std::string& variable : launch.environment) {
@@ -473,7 +492,7 @@ bool Checker::Queue(HandIn& h, const std::string& test, int v) {
             }
             const std::string stubs = " " + plain.notWritten + " ";
             if (plain.outcome == "timeout" || plain.outcome == "waited" ||
-                plain.outcome == "not_run" ||
+                plain.outcome == "not_run" || plain.programFailed ||
                 (!h.cases[i]->function.empty() &&
                  stubs.find(" " + h.cases[i]->function + " ") != std::string::npos)) {
                 h.results[1][i].done = true;
@@ -560,8 +579,8 @@ bool Checker::StartTests(HandIn& h) {
             const std::string cases = h.source.output + "/casos-" + name + ".txt";
             WriteFile(cases, list);
             const double seconds = plan_.caseSeconds * (v + 1);
-            Launch launch =
-                StudentLaunch(h, seconds * static_cast<double>(waiting.size() + 2), Backstop(v));
+            Launch launch = StudentLaunch(h, seconds * static_cast<double>(waiting.size() + 2),
+                                          kStartSeconds, false);
             launch.argv = {
                 Fill(e->path, h.source), "--verificar_canal=@CANAL@", "--verificar_modo=execucao",
                 "--verificar_casos=" + cases,
@@ -646,7 +665,7 @@ bool Checker::StartPrograms(HandIn& h) {
             program.outcome = "not_run";
             continue;
         }
-        Launch launch = StudentLaunch(h, plan_.caseSeconds, Backstop(0));
+        Launch launch = StudentLaunch(h, plan_.caseSeconds, Backstop(0), false);
         launch.argv = {Fill(e->path, h.source)};
         launch.output = h.source.results + "/programas/" + p.name + ".saida";
         launch.error = h.source.results + "/programas/" + p.name + ".erro";
@@ -903,6 +922,7 @@ void Checker::EndTests(Job& job, const Ending& ending) {
             r.done = true;
             r.outcome = "crashed";
             r.event = event;
+            r.programFailed = true;
         }
         waiting.clear();
     }
@@ -918,7 +938,7 @@ void Checker::EndProbe(Job& job, const Ending& ending) {
     if (!job.leaksOff && output.find("LeakSanitizer") != std::string::npos) {
         // LeakSanitizer needs ptrace, which some containers forbid.
         HandIn& h = *job.handIn;
-        Launch launch = StudentLaunch(h, 60, 120);
+        Launch launch = StudentLaunch(h, 60, 120, false);
         launch.argv = plan_.probe;
         launch.environment = plan_.environment[1];
         for (std::string& variable : launch.environment) {
@@ -970,7 +990,7 @@ void Checker::EndStep(Job& job, const Ending& ending) {
     if (!ending.started) {
         step.outcome = "server";
         step.detail = ending.whyNot;
-    } else if (ending.stoppedForTime || (ending.signalled && ending.code == 24)) {
+    } else if (ending.stoppedForTime || ending.cpuSeconds >= plan_.stepSeconds - 0.5) {
         step.outcome = "timeout";
     } else if (ending.signalled && !ending.stoppedByRunner) {
         step.outcome = "server";
@@ -978,7 +998,10 @@ void Checker::EndStep(Job& job, const Ending& ending) {
     } else if (!ending.signalled && ending.code == 0) {
         step.outcome = "ok";
     } else if (!ending.signalled && ending.code == 4 &&
-               ReadFile(step.log, 1 << 20).find("signal terminated program") != std::string::npos) {
+               ReadFile(step.log, 1 << 20).find("Killed signal terminated program") !=
+                   std::string::npos) {
+        // GCC's driver, whose compiler proper was killed (SIGKILL, as the
+        // system kills for memory): its status 4, which no source code makes.
         step.outcome = "server";
         step.detail = "status 4";
     } else {
@@ -1134,8 +1157,46 @@ void Checker::Finish(HandIn& h) {
     }
 }
 
+// Whether bubblewrap runs here, for the user student code runs as: a sandbox
+// with nothing in it, which runs `true`.
+bool Checker::SandboxWorks(std::string& why) {
+    Launch launch;
+    launch.argv = {"true"};
+    launch.sandbox.on = true;
+    launch.sandbox.readOnly = {self_};
+    launch.limits.wallSeconds = 60;
+    const std::string output = (std::filesystem::temp_directory_path() / "juiz-bwrap.txt").string();
+    launch.output = output;
+    const Runner::Id id = runner_.Start(launch);
+    while (true) {
+        for (const Runner::Event& event : runner_.Wait(50)) {
+            if (event.id == id && event.kind == Runner::Event::End) {
+                const Ending& ending = event.ending;
+                why = !ending.started ? ending.whyNot
+                                      : Trim(Split(Trim(ReadFile(output, 4096)), '\n')[0]);
+                RemoveTree(output);
+                return ending.started && !ending.signalled && ending.code == 0;
+            }
+        }
+    }
+}
+
 bool Checker::Run(std::string& error) {
     classStart_ = Now();
+    if (plan_.sandbox) {
+        std::string why;
+        if (!SandboxWorks(why)) {
+            if (plan_.sandboxRequired) {
+                error =
+                    "o bubblewrap (bwrap) não funciona aqui, e sem ele nada é corrigido: " + why +
+                    ". Num contêiner, use -D ISOLAMENTO=conteiner, com um contêiner para "
+                    "cada entrega / bubblewrap does not work here, and nothing is graded "
+                    "without it.";
+                return false;
+            }
+            plan_.sandbox = false;
+        }
+    }
     const std::string manifest = ReadFile(plan_.manifest);
     if (!ReadManifest(manifest, manifest_)) {
         error = plan_.manifest + ": o manifesto dos casos está vazio ou estragado";

@@ -20,13 +20,14 @@ struct Plan {
     std::string manifest;
     std::vector<std::string> removeAfterReading;  // secrets, gone before any student step
     int jobs = 1;
-    std::string user;  // where the runner is root
-    bool sandbox = false;
-    std::string only;  // one function
+    std::string user;              // where the runner is root
+    bool sandbox = false;          // "isolar sim" or "se_der": bubblewrap...
+    bool sandboxRequired = false;  // ..."sim": never without it
+    std::string only;              // one function
     double caseSeconds = 3;
-    double stepSeconds = 60;
+    double stepSeconds = 30;
     long long memoryBytes = 2LL << 30;
-    long long fileBytes = 64LL << 20;
+    long long fileBytes = 16LL << 20;
     int processes = 16;
     std::vector<std::string> environment[2];  // plain, sanitizers
     std::vector<std::string> readOnly;        // seen by every sandbox

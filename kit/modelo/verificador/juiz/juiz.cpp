@@ -41,7 +41,11 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #endif
 
 namespace {
@@ -231,10 +235,16 @@ int CheckClass(const std::vector<std::string>& args, const std::string& self) {
 }
 
 #if !defined(_WIN32)
+// Inside a sandbox: the limit of processes, counted there; then the program,
+// as a child, and how it ended, with the CPU time it used, on descriptor 5,
+// which the runner outside reads: a sandbox hides both from it.
 int Limit(const std::vector<std::string>& args) {
     if (args.size() < 3 || args[1] != "--") {
         return Fail("uso: juiz limitar <processos> -- <programa> <argumento>...");
     }
+#if defined(__linux__)
+    prctl(PR_SET_DUMPABLE, 0);
+#endif
     const long processes = std::atol(args[0].c_str());
     if (processes > 0) {
         const rlimit limit{static_cast<rlim_t>(processes), static_cast<rlim_t>(processes)};
@@ -246,6 +256,26 @@ int Limit(const std::vector<std::string>& args) {
         argv.push_back(&arg[0]);
     }
     argv.push_back(nullptr);
+    const bool report = fcntl(5, F_GETFD) >= 0;
+    if (report) {
+        fcntl(5, F_SETFD, FD_CLOEXEC);
+        const pid_t child = fork();
+        if (child < 0) {
+            return Fail(std::string("fork: ") + std::strerror(errno));
+        }
+        if (child > 0) {
+            int status = 0;
+            rusage usage{};
+            while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+            }
+            const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL +
+                                  usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+            const bool signalled = WIFSIGNALED(status);
+            const int code = signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+            dprintf(5, "%s %d %lld\n", signalled ? "sinal" : "saiu", code, cpu);
+            return signalled ? 128 + code : code;
+        }
+    }
     execvp(argv[0], argv.data());
     return Fail(copies[0] + ": " + std::strerror(errno));
 }

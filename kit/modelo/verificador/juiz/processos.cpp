@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -340,6 +341,7 @@ struct Runner::Child {
     pid_t pid = -1;
     int channel = -1;
     int input = -1;
+    int sandboxStatus = -1;  // what the limiter inside a sandbox says of the run
     std::string pending;
     double start = 0;
     double deadline = 0;
@@ -452,8 +454,10 @@ Runner::Id Runner::Start(const Launch& launch) {
     int channel[2] = {-1, -1};
     int input[2] = {-1, -1};
     int failure[2] = {-1, -1};
+    int status[2] = {-1, -1};
     if (output < 0 || errors < 0 || (launch.channel && pipe(channel) != 0) ||
-        (launch.input && pipe(input) != 0) || pipe(failure) != 0) {
+        (launch.input && pipe(input) != 0) || (launch.sandbox.on && pipe(status) != 0) ||
+        pipe(failure) != 0) {
         child->ending.whyNot =
             std::string("não foi possível preparar a execução: ") + std::strerror(errno);
         child->reaped = true;
@@ -468,7 +472,8 @@ Runner::Id Runner::Start(const Launch& launch) {
         }
         return child->id;
     }
-    for (int fd : {channel[0], channel[1], input[0], input[1], failure[0], failure[1]}) {
+    for (int fd : {channel[0], channel[1], input[0], input[1], failure[0], failure[1], status[0],
+                   status[1]}) {
         if (fd >= 0) {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
@@ -480,10 +485,12 @@ Runner::Id Runner::Start(const Launch& launch) {
         // The child: descriptors 0 to 4 set, every other one closed.
         setsid();
         const int devnull = launch.input ? input[0] : open("/dev/null", O_RDONLY);
-        const int high[] = {
-            fcntl(devnull, F_DUPFD_CLOEXEC, 100), fcntl(output, F_DUPFD_CLOEXEC, 100),
-            launch.channel ? fcntl(channel[1], F_DUPFD_CLOEXEC, 100) : -1,
-            fcntl(failure[1], F_DUPFD_CLOEXEC, 100), fcntl(errors, F_DUPFD_CLOEXEC, 100)};
+        const int high[] = {fcntl(devnull, F_DUPFD_CLOEXEC, 100),
+                            fcntl(output, F_DUPFD_CLOEXEC, 100),
+                            launch.channel ? fcntl(channel[1], F_DUPFD_CLOEXEC, 100) : -1,
+                            fcntl(failure[1], F_DUPFD_CLOEXEC, 100),
+                            fcntl(errors, F_DUPFD_CLOEXEC, 100),
+                            launch.sandbox.on ? fcntl(status[1], F_DUPFD_CLOEXEC, 100) : -1};
         dup2(high[0], 0);
         dup2(high[1], 1);
         dup2(high[4], 2);
@@ -492,7 +499,11 @@ Runner::Id Runner::Start(const Launch& launch) {
         }
         dup2(high[3], 4);
         fcntl(4, F_SETFD, FD_CLOEXEC);
-        CloseFrom(5);
+        if (high[5] >= 0) {
+            // For the limiter inside the sandbox: kept open through bwrap.
+            dup2(high[5], 5);
+        }
+        CloseFrom(high[5] >= 0 ? 6 : 5);
         if (high[2] < 0) {
             close(3);
         }
@@ -501,7 +512,11 @@ Runner::Id Runner::Start(const Launch& launch) {
         }
         SetLimit(RLIMIT_CORE, 0);
         if (launch.limits.cpuSeconds > 0) {
-            SetLimit(RLIMIT_CPU, static_cast<rlim_t>(std::ceil(launch.limits.cpuSeconds)));
+            // SIGXCPU at the limit, and SIGKILL a second later for a program
+            // that ignores it: the same second for both would kill first.
+            const auto seconds = static_cast<rlim_t>(std::ceil(launch.limits.cpuSeconds));
+            const rlimit cpu{seconds, seconds + 1};
+            setrlimit(RLIMIT_CPU, &cpu);
         }
         if (launch.limits.addressBytes > 0) {
             SetLimit(RLIMIT_AS, static_cast<rlim_t>(launch.limits.addressBytes));
@@ -555,6 +570,10 @@ Runner::Id Runner::Start(const Launch& launch) {
     if (launch.input) {
         close(input[0]);
         child->input = input[1];
+    }
+    if (launch.sandbox.on) {
+        close(status[1]);
+        child->sandboxStatus = status[0];
     }
     if (pid < 0) {
         child->ending.whyNot = std::string("fork: ") + std::strerror(errno);
@@ -671,6 +690,9 @@ void Runner::StopAll() {
         if (child->input >= 0) {
             close(child->input);
         }
+        if (child->sandboxStatus >= 0) {
+            close(child->sandboxStatus);
+        }
         delete child;
     }
     children_.clear();
@@ -729,6 +751,22 @@ void Runner::Finish(Child* child, int status, double cpu, std::vector<Event>& ev
     ending.cpuSeconds = cpu;
     ending.signalled = WIFSIGNALED(status);
     ending.code = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+    if (child->sandboxStatus >= 0) {
+        // In a sandbox, the limiter inside knows how the program ended and
+        // the CPU time it used: "sinal 24 3000000" or "saiu 0 1200".
+        char text[128] = {};
+        const ssize_t got = read(child->sandboxStatus, text, sizeof text - 1);
+        close(child->sandboxStatus);
+        child->sandboxStatus = -1;
+        char how[16] = {};
+        int code = 0;
+        long long microseconds = 0;
+        if (got > 0 && std::sscanf(text, "%15s %d %lld", how, &code, &microseconds) == 3) {
+            ending.signalled = std::strcmp(how, "sinal") == 0;
+            ending.code = code;
+            ending.cpuSeconds = static_cast<double>(microseconds) / 1e6;
+        }
+    }
     static_cast<void>(events);
 }
 
@@ -812,6 +850,9 @@ std::vector<Runner::Event> Runner::Wait(int milliseconds) {
             events.push_back(Event{Event::End, child->id, "", child->ending});
             if (child->input >= 0) {
                 close(child->input);
+            }
+            if (child->sandboxStatus >= 0) {
+                close(child->sandboxStatus);
             }
             delete child;
             it = children_.erase(it);

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Preparação do kit na imagem do Gradescope / the kit, prepared in the image.
+#
+# Roda uma vez, como root, pelo setup.sh: compila as partes do kit que não
+# dependem do aluno (o GoogleTest, os testes, o verificador e a lista dos
+# casos), para que cada entrega compile só os quatro arquivos dela; e fecha ao
+# usuário do aluno o que guarda respostas (os casos ocultos do professor).
+# Runs once, as root, from setup.sh: builds the kit's own parts, so that each
+# submission compiles its four files only, and closes to the student's user
+# what holds answers (a teacher's hidden cases).
+set -e
+fonte=$(cd "$(dirname "$0")" && pwd)
+kit="$fonte/kit"
+cp "$fonte/pesos.txt" "$kit/verificador/pesos.txt"
+cd "$kit"
+cmake --preset verificar
+cmake --build --preset verificar --target verificador_base --parallel "$(nproc 2> /dev/null || echo 1)"
+for segredo in "$kit/verificador/ocultos" "$kit/build/verificar/segredos"; do
+    if [ -e "$segredo" ]; then
+        chmod -R go-rwx "$segredo"
+    fi
+done
