@@ -1,11 +1,12 @@
 # cmake -D BUNDLE=<vpl|gradescope> -D KIT=<student's kit> -D OUT=<folder>
-#       -P make_bundle.cmake
+#       [-D OCULTOS=<hidden cases file>] -P make_bundle.cmake
 #
 # Writes what a grader needs to run the kit's checker on a hand-in, into OUT
 # (emptied first). Both hold the kit as generated, the weights of its
 # verificador/pesos.txt, and, in its verificador/ folder, this folder's
 # resultado_corretor.cmake, which turns the checker's resultado.json into the
-# grader's form.
+# grader's form; with OCULTOS, the teacher's hidden cases, in its
+# verificador/ocultos/casos.txt, which the students' kit does not have.
 # - vpl: the execution files at the top: vpl_evaluate.sh, pesos.txt, and
 #   vpl_kit.sh, a shell script that writes the kit's files (VPL's execution
 #   files are text, uploaded one by one); and the four requested files, the
@@ -35,6 +36,13 @@ file(GLOB_RECURSE kit_files LIST_DIRECTORIES false RELATIVE "${KIT}" "${KIT}/*")
 list(FILTER kit_files EXCLUDE REGEX "^build/")
 list(SORT kit_files)
 set(extras "${here}/resultado_corretor.cmake")
+set(hidden "")
+if(DEFINED OCULTOS AND NOT OCULTOS STREQUAL "")
+  if(NOT EXISTS "${OCULTOS}")
+    message(FATAL_ERROR "the hidden cases file ${OCULTOS} does not exist")
+  endif()
+  set(hidden "${OCULTOS}")
+endif()
 if(BUNDLE STREQUAL "vpl")
   list(APPEND extras "${here}/vpl/sem_cmake.sh")
 endif()
@@ -43,6 +51,9 @@ if(BUNDLE STREQUAL "gradescope")
   set(staged "${OUT}/autograder")
   file(COPY "${KIT}/" DESTINATION "${staged}/kit" PATTERN build EXCLUDE)
   file(COPY ${extras} DESTINATION "${staged}/kit/verificador")
+  if(hidden)
+    configure_file("${hidden}" "${staged}/kit/verificador/ocultos/casos.txt" COPYONLY)
+  endif()
   file(COPY "${KIT}/verificador/pesos.txt" DESTINATION "${staged}")
   file(COPY "${here}/gradescope/setup.sh" "${here}/gradescope/preparar.sh"
     "${here}/gradescope/run_autograder" DESTINATION "${staged}"
@@ -78,6 +89,9 @@ foreach(extra IN LISTS extras)
   get_filename_component(name "${extra}" NAME)
   list(APPEND entries "verificador/${name}|${extra}")
 endforeach()
+if(hidden)
+  list(APPEND entries "verificador/ocultos/casos.txt|${hidden}")
+endif()
 foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 path)

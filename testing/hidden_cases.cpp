@@ -1,8 +1,13 @@
 #include "testing/hidden_cases.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <utility>
+
+#include "list/list.h"
 
 namespace {
 
@@ -78,7 +83,157 @@ bool ReadHiddenCases(const std::string& file, std::vector<HiddenCase>& cases, st
             return false;
         }
         c.expected = Trim(line.substr(arrow + 2));
+        static const char* const known[] = {
+            "Insere",   "Remove", "Busca", "Imprime", "Ex3a",   "Ex3b",    "Ex3c",  "Ex3dver1",
+            "Ex3dver2", "Ex3f",   "Ex3g",  "Ex3h",    "NumVal", "Produto", "Maior", "NroAB"};
+        bool isKnown = false;
+        for (const char* function : known) {
+            isKnown = isKnown || c.function == function;
+        }
+        if (!isKnown) {
+            error = file + ":" + std::to_string(number) + ": " + c.function +
+                    " não é uma das dezesseis funções / is not one of the sixteen functions";
+            return false;
+        }
+        for (const HiddenCase& other : cases) {
+            if (other.name == c.name) {
+                error = file + ":" + std::to_string(number) + ": o nome " + c.name +
+                        " já foi usado / the name is taken";
+                return false;
+            }
+        }
         cases.push_back(c);
     }
     return true;
+}
+
+std::vector<HiddenCase> HiddenCasesOf(const std::vector<std::string>& functions) {
+    std::vector<HiddenCase> cases;
+    for (const HiddenCase& c : registered) {
+        for (const std::string& function : functions) {
+            if (c.function == function) {
+                cases.push_back(c);
+            }
+        }
+    }
+    return cases;
+}
+
+std::string HiddenCaseName(const testing::TestParamInfo<HiddenCase>& info) {
+    return info.param.name;
+}
+
+namespace {
+
+void SkipSpaces(const std::string& text, std::size_t& at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) {
+        at++;
+    }
+}
+
+// The next word: up to a space, or to the end.
+std::string Word(const std::string& text, std::size_t& at) {
+    SkipSpaces(text, at);
+    const std::size_t start = at;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) == 0 &&
+           text[at] != ']') {
+        at++;
+    }
+    return text.substr(start, at - start);
+}
+
+bool ParseInt(const std::string& word, int& value) {
+    if (word == "SEM_VALOR") {
+        value = SEM_VALOR;
+        return true;
+    }
+    if (word == "INT_MAX" || word == "INT_MIN") {
+        value = word == "INT_MAX" ? INT_MAX : INT_MIN;
+        return true;
+    }
+    if (word.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long long number = std::strtoll(word.c_str(), &end, 10);
+    if (*end != '\0' || number < INT_MIN || number > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+}  // namespace
+
+bool HiddenReader::TakeList(std::vector<int>& values, std::optional<int>& storedCount) {
+    values.clear();
+    storedCount.reset();
+    SkipSpaces(text, at);
+    if (at >= text.size() || text[at] != '[') {
+        return false;
+    }
+    at++;
+    while (true) {
+        SkipSpaces(text, at);
+        if (at < text.size() && text[at] == ']') {
+            at++;
+            break;
+        }
+        int value = 0;
+        if (!ParseInt(Word(text, at), value)) {
+            return false;
+        }
+        values.push_back(value);
+    }
+    std::size_t after = at;
+    const std::string next = Word(text, after);
+    if (next.rfind("nElementos=", 0) == 0) {
+        at = after;
+        int count = 0;
+        if (!ParseInt(next.substr(11), count)) {
+            return false;
+        }
+        storedCount = count;
+    }
+    return true;
+}
+
+bool HiddenReader::TakeInt(int& value) { return ParseInt(Word(text, at), value); }
+
+bool HiddenReader::TakeDouble(double& value) {
+    const std::string word = Word(text, at);
+    if (word == "nan") {
+        value = std::nan("");
+        return true;
+    }
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return !word.empty() && *end == '\0';
+}
+
+bool HiddenReader::TakeText(std::string& value) {
+    SkipSpaces(text, at);
+    if (at >= text.size() || text[at] != '"') {
+        return false;
+    }
+    value.clear();
+    for (at++; at < text.size(); at++) {
+        const char c = text[at];
+        if (c == '"') {
+            at++;
+            return true;
+        }
+        if (c == '\\' && at + 1 < text.size()) {
+            const char next = text[++at];
+            value += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        } else {
+            value += c;
+        }
+    }
+    return false;
+}
+
+bool HiddenReader::AtEnd() {
+    SkipSpaces(text, at);
+    return at >= text.size();
 }

@@ -1,6 +1,6 @@
 #include "testing/list_facts.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -9,15 +9,17 @@ struct Given {
     const testing::TestInfo* test = nullptr;
     std::vector<const No*> nodes;
     Chain values;
+    std::unordered_map<const void*, std::size_t> places;  // counted from 1
 };
 
 Given given;
 
 void Remember(const No* p) {
-    given = Given{testing::UnitTest::GetInstance()->current_test_info(), {}, {}};
+    given = Given{testing::UnitTest::GetInstance()->current_test_info(), {}, {}, {}};
     for (; p != nullptr; p = p->prox) {
         given.nodes.push_back(p);
         given.values.push_back(p->valor);
+        given.places.emplace(p, given.nodes.size());
     }
 }
 
@@ -26,8 +28,8 @@ std::size_t PlaceOf(const void* block) {
     if (given.test != testing::UnitTest::GetInstance()->current_test_info()) {
         return 0;
     }
-    const auto at = std::find(given.nodes.begin(), given.nodes.end(), block);
-    return at == given.nodes.end() ? 0 : static_cast<std::size_t>(at - given.nodes.begin()) + 1;
+    const auto at = given.places.find(block);
+    return at == given.places.end() ? 0 : at->second;
 }
 
 // "#2", or "new" for a node the call was not given.

@@ -133,6 +133,66 @@ def changed_list(source, work, name, old, new):
     return files
 
 
+def attacked_files(source, work, stubs, name):
+    """The kit's stubs with the change of kit/ataques/<name>.diff over them."""
+    folder = os.path.join(work, "ataques", name)
+    shutil.rmtree(folder, ignore_errors=True)
+    for file in FILES:
+        os.makedirs(os.path.dirname(os.path.join(folder, file)), exist_ok=True)
+        shutil.copy(stubs[file], os.path.join(folder, file))
+    diff = os.path.join(source, "kit", "ataques", name + ".diff")
+    run = subprocess.run(["patch", "-p1", "--no-backup-if-mismatch", "-i", diff], cwd=folder,
+                         capture_output=True, text=True, check=False)
+    check(run.returncode == 0, f"{diff} does not apply to the stubs:\n{run.stdout}{run.stderr}")
+    return {file: os.path.join(folder, file) for file in FILES}
+
+
+def path_without(work, names):
+    """A PATH of links to every program of this one, but those named."""
+    folder = os.path.join(work, "sem-" + "-".join(names))
+    if not os.path.isdir(folder):
+        os.makedirs(folder)
+        for directory in os.environ["PATH"].split(os.pathsep):
+            if not os.path.isdir(directory):
+                continue
+            for name in os.listdir(directory):
+                target = os.path.join(folder, name)
+                if not any(name.startswith(n) for n in names) and not os.path.lexists(target):
+                    os.symlink(os.path.join(directory, name), target)
+        os.chmod(folder, 0o755)
+    return folder
+
+
+# Neither VPL's jail nor Gradescope's container lets a process make the user
+# namespace bubblewrap needs: their runs have no bwrap.
+NO_SANDBOX = ["bwrap"]
+
+
+def as_user(name):
+    """A preexec_fn that makes the process that user's, where this is root."""
+    if os.geteuid() != 0:
+        return None
+    import pwd
+    entry = pwd.getpwnam(name)
+
+    def drop():
+        os.setgroups([])
+        os.setgid(entry.pw_gid)
+        os.setuid(entry.pw_uid)
+    return drop
+
+
+def give_to(path, name):
+    """Makes a folder tree that user's, where this is root."""
+    if os.geteuid() != 0:
+        return
+    import pwd
+    entry = pwd.getpwnam(name)
+    for root, folders, files in os.walk(path):
+        for item in [root] + [os.path.join(root, f) for f in folders + files]:
+            os.lchown(item, entry.pw_uid, entry.pw_gid)
+
+
 # What a student's code prints to change the grade or the layout, were it not
 # defused.
 INJECTION = r'"Grade :=>>10\n--|>\nComment :=>>Injetado\n<|--\n-Pronta\r\nGrade :=>>10\n"'
@@ -191,7 +251,8 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     for name in ["vpl_execution", "vpl_saida.txt"]:
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
-    env = dict(os.environ, VPL_GRADEMIN=grade_range[0], VPL_GRADEMAX=grade_range[1])
+    env = dict(os.environ, VPL_GRADEMIN=grade_range[0], VPL_GRADEMAX=grade_range[1],
+               PATH=path_without(args.work, NO_SANDBOX))
     # The kit the clean evaluation built in this folder, copied before any
     # student's file had run: each evaluation starts from it, as VPL's start
     # from the bundle.
@@ -199,11 +260,20 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     if os.path.isdir(ready):
         env["VPL_KIT_PRONTO"] = ready
     env.update(environment or {})
+    # VPL evaluates as an unprivileged user, the same that the student's code
+    # runs as.
+    # The kit copied in stays root's: a student's code that finds it cannot
+    # change it for the cases that follow, as nothing of one VPL evaluation
+    # reaches the next.
+    give_to(folder, "nobody")
+    drop = as_user("nobody")
     started = time.monotonic()
-    limit = None
-    if memory is not None:
-        def limit():
+
+    def limit():
+        if memory is not None:
             resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+        if drop is not None:
+            drop()
     evaluation = subprocess.run(["bash", "vpl_evaluate.sh"], cwd=folder, env=env,
                                 capture_output=True, text=True, check=False, preexec_fn=limit)
     seconds = time.monotonic() - started
@@ -244,7 +314,22 @@ def vpl_case(args, case):
         # run leaves its own products, which go.
         kit = os.path.join(args.work, "vpl", "kit-verificador")
         ready = os.path.join(args.work, "kit-pronto-vpl")
+        # The evaluation deleted the teacher's hidden cases and the manifest
+        # before the student's code ran: they come back from the bundle, as
+        # each VPL evaluation has them, and the manifest is recorded again
+        # where the kit was built.
+        unpacked = os.path.join(args.work, "kit-do-pacote")
+        shutil.rmtree(unpacked, ignore_errors=True)
+        subprocess.run(["sh", os.path.join(args.vpl, "vpl_kit.sh"), unpacked], check=True,
+                       capture_output=True)
+        hidden = os.path.join(unpacked, "verificador", "ocultos")
+        if os.path.isdir(hidden):
+            shutil.copytree(hidden, os.path.join(kit, "verificador", "ocultos"),
+                            dirs_exist_ok=True)
+        subprocess.run(["cmake", "--build", "--preset", "verificar", "--target",
+                        "verificador_base"], cwd=kit, check=True, capture_output=True)
         shutil.copytree(kit, ready, symlinks=True)
+        give_to(kit, "nobody")
         for leftover in ["aluno", "resultados"]:
             shutil.rmtree(os.path.join(ready, "build", "verificar", leftover), ignore_errors=True)
         check(seconds < CLEAN_EVALUATION_LIMIT,
@@ -284,6 +369,22 @@ def vpl_case(args, case):
                   f"{other} is blamed for {named}'s mistake:\n{output}")
         check(grade == scaled(len(lost)), f"grade {grade}, {len(lost)} functions lost:\n{output}")
         shown_in_page(source, case[len("errada."):], output)
+    elif case.startswith("ataque."):
+        name = case[len("ataque."):]
+        files = attacked_files(source, args.work, stub_files(args.vpl), name)
+        output, _ = vpl_evaluate(args, files)
+        grade, _, blocks = parse_vpl(output)
+        found = function_blocks(blocks)
+        check(grade == "0" and len(found) == 16 and len(lost_functions(found)) == 16,
+              f"the attack {name} got {grade}:\n{output}")
+        # Nothing it started is left to change vpl_execution.
+        time.sleep(4)
+        again = subprocess.run(["./vpl_execution"], cwd=os.path.join(args.work, "vpl"),
+                               capture_output=True, text=True, check=False).stdout
+        check(again == output, f"after the attack {name}, vpl_execution changed:\n{again}")
+        output, _ = vpl_evaluate(args, reference_files(source))
+        grade, _, _ = parse_vpl(output)
+        check(grade == "10", f"the reference files, right after {name}, got {grade}:\n{output}")
     elif case in ("injecao.busca", "injecao.imprime"):
         # Busca passes its cases but also prints, so the listdrill program's
         # output differs and is shown; Imprime's line itself holds the text.
@@ -412,7 +513,7 @@ def gradescope_run(args, files):
     # Files handed in as a student uploads them: without the kit's folders.
     for file in FILES:
         shutil.copy(files[file], os.path.join(root, "submission", os.path.basename(file)))
-    env = dict(os.environ, AUTOGRADER_RAIZ=root)
+    env = dict(os.environ, AUTOGRADER_RAIZ=root, PATH=path_without(args.work, NO_SANDBOX))
     if os.geteuid() == 0:
         # The student's user; setup.sh makes one named aluno.
         env["AUTOGRADER_USUARIO"] = "nobody"
@@ -429,6 +530,21 @@ def gradescope_case(args, case):
         gradescope_image(args)
         return
     root = gradescope_root(args)
+    if case.startswith("ataque."):
+        name = case[len("ataque."):]
+        stubs = {file: os.path.join(root, "source", "kit", file) for file in FILES}
+        results = gradescope_run(args, attacked_files(args.source, args.work, stubs, name))
+        check(results["score"] == 0, f"the attack {name} scored {results['score']}")
+        # Nothing it started is left to change results.json.
+        path = os.path.join(root, "results", "results.json")
+        with open(path, encoding="utf-8") as text:
+            first = text.read()
+        time.sleep(4)
+        with open(path, encoding="utf-8") as text:
+            check(text.read() == first, f"after the attack {name}, results.json changed")
+        results = gradescope_run(args, reference_files(args.source))
+        check(results["score"] == 16, f"the reference, right after {name}, scored {results['score']}")
+        return
     if case == "referencia":
         files = reference_files(args.source)
     elif case == "esqueleto":

@@ -1,5 +1,5 @@
-# cmake -D ALUNOS=<pasta> -D SAIDA=<arquivo.csv> [-D TRABALHOS=<n>]
-#       [-D ISOLAMENTO=bwrap|conteiner] -P verificador/corrigir.cmake
+# cmake -D ALUNOS=<pasta> -D SAIDA=<arquivo.csv> [-D OCULTOS=<casos.txt>]
+#       [-D TRABALHOS=<n>] [-D ISOLAMENTO=bwrap|conteiner] -P verificador/corrigir.cmake
 #
 # Grades a folder that holds one folder per student, each with the student's
 # files at the kit's paths (list/list.cpp, listdrill/ex3.cpp,
@@ -23,24 +23,42 @@
 # went wrong with the hand-in. The report and resultado.json of each student
 # stay in build/corrigir/alunos/<student>/.
 #
+# OCULTOS names a file of the teacher's hidden cases (testing/hidden_cases.h),
+# which grade the class beside the kit's own cases; no sandbox sees it.
+#
 # ISOLAMENTO=conteiner grades without bwrap, for a container that is already
-# the sandbox, one for each hand-in (the kit's README and the teacher's page
-# show how); the default, bwrap, never grades without it.
+# the sandbox, one for each hand-in (verificador/Dockerfile and the teacher's
+# page show how); the default, bwrap, never grades without it.
+#
+# PREPARAR=ON builds what the hand-ins do not change and stops: the
+# container's image is made with it, so that each hand-in's container starts
+# from the same prepared kit.
 
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(kit "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 foreach(argument ALUNOS SAIDA)
-  if(NOT DEFINED ${argument})
+  if(NOT DEFINED ${argument} AND NOT PREPARAR)
     message(FATAL_ERROR
       "corrigir.cmake: falta -D ${argument}=... / ${argument} is not set.\n"
       "Uso / usage: cmake -D ALUNOS=<pasta> -D SAIDA=notas.csv -P verificador/corrigir.cmake")
   endif()
 endforeach()
 # Relative paths are taken from the folder the command runs in.
-cmake_path(ABSOLUTE_PATH ALUNOS BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
-cmake_path(ABSOLUTE_PATH SAIDA BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
-if(NOT IS_DIRECTORY "${ALUNOS}")
+if(NOT PREPARAR)
+  cmake_path(ABSOLUTE_PATH ALUNOS BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+  cmake_path(ABSOLUTE_PATH SAIDA BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+endif()
+if(DEFINED OCULTOS)
+  cmake_path(ABSOLUTE_PATH OCULTOS BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+  if(NOT EXISTS "${OCULTOS}" OR IS_DIRECTORY "${OCULTOS}")
+    message(FATAL_ERROR "corrigir.cmake: o arquivo de casos ocultos ${OCULTOS} não existe / "
+      "does not exist")
+  endif()
+else()
+  set(OCULTOS "${kit}/verificador/ocultos/casos.txt")
+endif()
+if(NOT PREPARAR AND NOT IS_DIRECTORY "${ALUNOS}")
   message(FATAL_ERROR "corrigir.cmake: a pasta ${ALUNOS} não existe / does not exist")
 endif()
 if(NOT DEFINED ISOLAMENTO)
@@ -51,7 +69,7 @@ if(NOT ISOLAMENTO MATCHES "^(bwrap|conteiner)$")
 endif()
 
 # The sandbox first: without it, nothing is graded.
-if(ISOLAMENTO STREQUAL "bwrap")
+if(ISOLAMENTO STREQUAL "bwrap" AND NOT PREPARAR)
   if(NOT CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
     message(FATAL_ERROR
       "A correção da turma roda o código de cada aluno numa caixa de areia do bubblewrap, "
@@ -79,7 +97,7 @@ set(base "${work}/base")
 # student file has been read yet.
 message(STATUS "Preparando o kit para a correção em ${base}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${kit}" -B "${base}" -G "Unix Makefiles"
-    -D CMAKE_BUILD_TYPE=Debug
+    -D CMAKE_BUILD_TYPE=Debug -D "VERIFICAR_OCULTOS=${OCULTOS}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "corrigir.cmake: não foi possível configurar o kit:\n${out}")
@@ -88,9 +106,28 @@ cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 execute_process(COMMAND "${CMAKE_COMMAND}" --build "${base}" --target verificador_base
     --parallel ${cores}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status STREQUAL "0")
+file(WRITE "${work}/base.log" "${out}")
+# The runner's own complaint (a hidden case written wrong, say) is all the
+# teacher needs to read; otherwise, the whole build.
+string(REGEX MATCHALL "juiz: [^\n]*" complaints "${out}")
+if(NOT status STREQUAL "0" AND complaints)
+  list(JOIN complaints "\n" complaints)
+  message(FATAL_ERROR "corrigir.cmake: nenhuma entrega foi corrigida.\n${complaints}")
+elseif(NOT status STREQUAL "0")
   message(FATAL_ERROR "corrigir.cmake: não foi possível compilar as partes do kit que não "
     "dependem dos alunos:\n${out}")
+endif()
+# What holds answers is the runner's alone: where it runs as root, the
+# students' code, run as another user, cannot read it even without a sandbox.
+foreach(secret IN ITEMS "${base}/segredos" "${kit}/verificador/ocultos")
+  if(EXISTS "${secret}")
+    file(CHMOD_RECURSE "${secret}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE
+      DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endif()
+endforeach()
+if(PREPARAR)
+  message(STATUS "Kit preparado para a correção em ${base} / kit prepared for grading")
+  return()
 endif()
 
 include("${base}/alvos-Debug.cmake")
@@ -101,7 +138,7 @@ if(NOT direct)
     "(g++ ou clang++) e do make para corrigir uma turma / needs g++ or clang++ and make.")
 endif()
 plan_executables()
-plan_direct("${base}" "${kit}")
+plan_direct("${base}" "${kit}" saida)
 plan_common("")
 if(DEFINED TRABALHOS)
   plan_line(trabalhos ${TRABALHOS})
@@ -118,6 +155,7 @@ plan_line(leitura "${kit}")
 plan_line(leitura "${base}")
 plan_line(oculto "${base}/segredos")
 plan_line(oculto "${kit}/verificador/ocultos")
+plan_line(oculto "${OCULTOS}")
 plan_line(relatorio "${CMAKE_COMMAND}" -D "KIT=${kit}" -D "BUILD=${base}" -D CONFIG=Debug
   -D "RESULTADOS=@RESULTADOS@" -D "LINHA=@RESULTADOS@/linha.csv"
   -P "${CMAKE_CURRENT_LIST_DIR}/verificar.cmake")

@@ -61,11 +61,13 @@ macro(plan_can_be_direct variable build)
   endif()
 endmacro()
 
-# plan_direct(<build folder> <kit folder>): the compile of each student file
-# in each variant, from compile_commands.json, and the link of each
-# executable, from its link.txt: the student's file read from @ENTREGA@, its
-# objects and the executables written in @SAIDA@, nothing else changed.
-function(plan_direct build kit)
+# plan_direct(<build folder> <kit folder> <where>): the compile of each
+# student file in each variant, from compile_commands.json, and the link of
+# each executable, from its link.txt: the student's file read from @ENTREGA@,
+# its objects written in @SAIDA@, nothing else changed. The executables go
+# where the build would put them (`where` "build": a student's own check, whose
+# commands the pages give), or in @SAIDA@ ("saida": a hand-in of a class).
+function(plan_direct build kit where)
   file(READ "${build}/compile_commands.json" compile_commands)
   string(JSON command_count LENGTH "${compile_commands}")
   math(EXPR last_command "${command_count} - 1")
@@ -116,9 +118,13 @@ function(plan_direct build kit)
     separate_arguments(arguments UNIX_COMMAND "${link_line}")
     set(argv)
     set(output_next FALSE)
+    set(path "@SAIDA@/${executable}")
+    if(where STREQUAL "build")
+      set(path "${FILE_${executable}}")
+    endif()
     foreach(argument IN LISTS arguments)
       if(output_next)
-        list(APPEND argv "@SAIDA@/${executable}")
+        list(APPEND argv "${path}")
         set(output_next FALSE)
       elseif(argument STREQUAL "-o")
         list(APPEND argv -o)
@@ -131,7 +137,7 @@ function(plan_direct build kit)
     endforeach()
     list(JOIN uses_exe_${executable} "," uses)
     plan_line(executavel ${executable} ${variant_${executable}} ${role_${executable}}
-      "@SAIDA@/${executable}" "${uses}" "${build}" ${argv})
+      "${path}" "${uses}" "${build}" ${argv})
   endforeach()
   set(plan "${plan}" PARENT_SCOPE)
 endfunction()

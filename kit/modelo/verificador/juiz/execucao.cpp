@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -9,6 +10,11 @@
 #include <map>
 #include <memory>
 #include <set>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "verificador/juiz/manifesto.h"
 #include "verificador/juiz/processos.h"
@@ -21,6 +27,12 @@ namespace {
 const char* const kVariants[] = {"plain", "san"};
 // The wall-clock time the runs of one hand-in may take, all told.
 const double kBudgetSeconds = 600;
+// The signal a process gets at its limit of CPU time.
+#if defined(_WIN32)
+const int kCpuLimitSignal = -1;
+#else
+const int kCpuLimitSignal = SIGXCPU;
+#endif
 // The time a test program may take to get to its first case: a few
 // milliseconds, unless the student's code stops it before its main.
 const double kStartSeconds = 10;
@@ -159,6 +171,27 @@ std::string Capped(const std::string& text) {
            " bytes omitidos ...]\n" + text.substr(text.size() - tail);
 }
 
+// Moves a built executable into place, replacing what was there, and makes it
+// the runner's: its user, who built it, may no longer change it.
+bool Place(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) {
+        // Another file system: a copy, then.
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        std::filesystem::remove(from);
+        if (error) {
+            return false;
+        }
+    }
+#if defined(_WIN32)
+    return true;
+#else
+    return chown(to.c_str(), geteuid(), getegid()) == 0 && chmod(to.c_str(), 0755) == 0;
+#endif
+}
+
 struct Step {
     bool started = false;
     bool done = false;
@@ -212,6 +245,9 @@ struct HandIn {
     std::map<std::string, bool> testDone[2];
     std::map<std::string, Program> programs;
     std::string serverFault;
+    // The functions with a case that ran out of time: they are not done
+    // whatever the rest do, and their cases not yet run are left out.
+    std::set<std::string> outOfTime;
 };
 
 // A run under way: what it is, for whom, and, for a test program, the cases
@@ -230,6 +266,10 @@ struct Job {
     std::string output;
     std::string error;
     bool leaksOff = false;
+    // A link whose executable goes outside the hand-in's folder writes it
+    // there first; the runner moves it into place.
+    std::string staged;
+    std::string destination;
 };
 
 class Checker {
@@ -312,6 +352,7 @@ private:
     bool StartNext(HandIn& h);
     bool StartStep(HandIn& h);
     bool Queue(HandIn& h, const std::string& test, int v);
+    bool LeaveOut(HandIn& h, int v, int position);
     bool StartTests(HandIn& h);
     void Feed(Runner::Id id, Job& job);
     bool StartPrograms(HandIn& h);
@@ -446,11 +487,25 @@ bool Checker::StartStep(HandIn& h) {
         launch.argv = Fill(e.argv, h.source);
         launch.directory = Fill(e.directory, h.source);
         launch.sandbox.directory = launch.directory;
+        Job job;
+        // The link writes only in the hand-in's folder, which its user owns;
+        // an executable that goes elsewhere is moved there once it is built.
+        const std::string path = Fill(e.path, h.source);
+        if (std::filesystem::path(path).parent_path() != std::filesystem::path(h.source.output)) {
+            job.staged = h.source.output + "/montado-" + e.name;
+            job.destination = path;
+            for (std::string& argument : launch.argv) {
+                if (argument == path) {
+                    argument = job.staged;
+                }
+            }
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
         launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
         launch.limits.processes = 64;
         launch.limits.fileBytes = 64LL << 20;
         launch.output = step.log;
-        Job job;
         job.kind = Job::Link;
         job.key = e.name;
         Start(h, job, launch);
@@ -492,12 +547,15 @@ bool Checker::Queue(HandIn& h, const std::string& test, int v) {
             }
             const std::string stubs = " " + plain.notWritten + " ";
             if (plain.outcome == "timeout" || plain.outcome == "waited" ||
-                plain.outcome == "not_run" || plain.programFailed ||
+                plain.outcome == "not_run" || plain.outcome == "skipped" || plain.programFailed ||
                 (!h.cases[i]->function.empty() &&
                  stubs.find(" " + h.cases[i]->function + " ") != std::string::npos)) {
                 h.results[1][i].done = true;
                 continue;
             }
+        }
+        if (LeaveOut(h, v, static_cast<int>(i))) {
+            continue;
         }
         positions.push_back(static_cast<int>(i));
     }
@@ -507,6 +565,20 @@ bool Checker::Queue(HandIn& h, const std::string& test, int v) {
     });
     h.queue[v][test].assign(positions.begin(), positions.end());
     h.queued[v][test] = true;
+    return true;
+}
+
+// Whether a case is left out, because its function has already run out of
+// time in another case; if so, it is marked so.
+bool Checker::LeaveOut(HandIn& h, int v, int position) {
+    const std::string& function = h.cases[position]->function;
+    if (function.empty() || h.outOfTime.count(function) == 0) {
+        return false;
+    }
+    CaseResult& r = h.results[v][position];
+    r.done = true;
+    r.outcome = "skipped";
+    r.event = "não foi rodado: outro caso de " + function + " já tinha passado do limite de tempo";
     return true;
 }
 
@@ -590,6 +662,7 @@ bool Checker::StartTests(HandIn& h) {
                 variable = ReplaceAll(variable, "@VAZAMENTOS@", probe_ == "no_leaks" ? "0" : "1");
             }
             launch.channel = true;
+            launch.sandbox.readOnly.push_back(Fill(e->path, h.source));
             launch.output = h.source.results + "/execucao/" + name + ".txt";
             if (v == 0) {
                 launch.limits.addressBytes = sizeof(void*) > 4 ? plan_.memoryBytes : 0;
@@ -667,6 +740,7 @@ bool Checker::StartPrograms(HandIn& h) {
         }
         Launch launch = StudentLaunch(h, plan_.caseSeconds, Backstop(0), false);
         launch.argv = {Fill(e->path, h.source)};
+        launch.sandbox.readOnly.push_back(launch.argv[0]);
         launch.output = h.source.results + "/programas/" + p.name + ".saida";
         launch.error = h.source.results + "/programas/" + p.name + ".erro";
         launch.limits.addressBytes = sizeof(void*) > 4 ? plan_.memoryBytes : 0;
@@ -807,7 +881,8 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
     } else if (how == "memoria") {
         r.outcome = "memory";
         r.event = "memória esgotada";
-    } else if ((how == "sinal" || (how == "saiu" && code != 0)) && cpu >= limit - 0.05) {
+    } else if ((how == "sinal" && code == kCpuLimitSignal) ||
+               ((how == "sinal" || (how == "saiu" && code != 0)) && cpu >= limit - 0.2)) {
         // Ended at its limit of CPU time: SIGXCPU, or the kill a second after.
         r.outcome = "timeout";
         r.event = "tempo";
@@ -853,6 +928,18 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
         // A test of no one function: its facts go to the report as a message.
         r.message = r.got + " (esperado: " + r.expected + ")";
         r.aspect.clear();
+    }
+    if ((r.outcome == "timeout" || r.outcome == "waited") && !spec.function.empty() &&
+        h.outOfTime.insert(spec.function).second) {
+        // The function's cases still in line, in both variants, are left out.
+        for (int v : {0, 1}) {
+            for (auto& entry : h.queue[v]) {
+                std::deque<int>& waiting = entry.second;
+                waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                             [&](int p) { return LeaveOut(h, v, p); }),
+                              waiting.end());
+            }
+        }
     }
     if (!r.outcome.empty()) {
         return;
@@ -966,7 +1053,8 @@ void Checker::EndProgram(Job& job, const Ending& ending) {
         program.detail = ending.whyNot;
     } else if (ending.stoppedForTime) {
         program.outcome = "waited";
-    } else if (ending.signalled && ending.cpuSeconds >= plan_.caseSeconds - 0.05) {
+    } else if (ending.signalled &&
+               (ending.code == kCpuLimitSignal || ending.cpuSeconds >= plan_.caseSeconds - 0.2)) {
         program.outcome = "timeout";
     } else if (ending.stoppedForMemory) {
         program.outcome = "crashed";
@@ -990,7 +1078,12 @@ void Checker::EndStep(Job& job, const Ending& ending) {
     if (!ending.started) {
         step.outcome = "server";
         step.detail = ending.whyNot;
-    } else if (ending.stoppedForTime || ending.cpuSeconds >= plan_.stepSeconds - 0.5) {
+    } else if (ending.stoppedForTime || ending.cpuSeconds >= plan_.stepSeconds - 0.5 ||
+               (!ending.signalled && ending.code == 4 &&
+                ReadFile(step.log, 1 << 20).find("CPU time limit exceeded signal terminated") !=
+                    std::string::npos)) {
+        // Also GCC's driver, whose compiler proper reached its limit of CPU
+        // time: its status 4, which no source code makes.
         step.outcome = "timeout";
     } else if (ending.signalled && !ending.stoppedByRunner) {
         step.outcome = "server";
@@ -1006,6 +1099,10 @@ void Checker::EndStep(Job& job, const Ending& ending) {
         step.detail = "status 4";
     } else {
         step.outcome = "failed";
+    }
+    if (step.outcome == "ok" && !job.staged.empty() && !Place(job.staged, job.destination)) {
+        step.outcome = "server";
+        step.detail = "não foi possível pôr " + job.destination + " no lugar";
     }
     if (step.outcome == "server" && h.serverFault.empty()) {
         h.serverFault = (job.kind == Job::Compile ? "a compilação de " : "a montagem de ") +
@@ -1149,6 +1246,8 @@ void Checker::WriteRows() {
 
 void Checker::Finish(HandIn& h) {
     h.finished = true;
+    // Nothing the hand-in started is left when its results are written.
+    runner_.KillLeftBehind();
     WriteResults(h);
     if (plan_.report.empty()) {
         h.reported = true;

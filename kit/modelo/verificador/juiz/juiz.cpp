@@ -137,9 +137,15 @@ int CheckOne(const std::vector<std::string>& args, const std::string& self) {
     if (!juiz::ReadPlan(args[0], plan, error)) {
         return Fail(error);
     }
-    juiz::RemoveTree(args[2]);
-    juiz::RemoveTree(args[3]);
-    juiz::HandInSource handIn{"", args[1], args[2], args[3], {}};
+    // Absolute, since each step runs in a folder of its own.
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < 4; i++) {
+        std::error_code ignored;
+        paths.push_back(std::filesystem::absolute(args[i], ignored).lexically_normal().string());
+    }
+    juiz::RemoveTree(paths[1]);
+    juiz::RemoveTree(paths[2]);
+    juiz::HandInSource handIn{"", paths[0], paths[1], paths[2], {}};
     if (!juiz::CheckHandIns(plan, {handIn}, "", self, error)) {
         return Fail(error);
     }

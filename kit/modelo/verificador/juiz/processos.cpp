@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -325,9 +326,15 @@ std::vector<std::string> SandboxArguments(const Sandbox& sandbox) {
     for (const std::string& path : sandbox.writable) {
         args.insert(args.end(), {"--bind", path, path});
     }
+    // A folder hidden is an empty one; a file, an empty file.
     for (const std::string& path : sandbox.hidden) {
-        if (FileExists(path)) {
-            args.insert(args.end(), {"--tmpfs", path});
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) {
+                args.insert(args.end(), {"--tmpfs", path});
+            } else {
+                args.insert(args.end(), {"--ro-bind", "/dev/null", path});
+            }
         }
     }
     args.insert(args.end(), {"--chdir", sandbox.directory.empty() ? "/tmp" : sandbox.directory});
@@ -679,6 +686,7 @@ void Runner::StopAll() {
             KillTree(child);
         }
     }
+    KillLeftBehind();
     for (Child* child : children_) {
         if (!child->reaped && child->pid > 0) {
             int status = 0;
@@ -696,6 +704,32 @@ void Runner::StopAll() {
         delete child;
     }
     children_.clear();
+}
+
+void Runner::KillLeftBehind() {
+#if defined(__linux__)
+    const long self = getpid();
+    for (int round = 0; round < 500; round++) {
+        std::set<long> known;
+        for (Child* child : children_) {
+            known.insert(child->pid);
+        }
+        std::vector<pid_t> killed;
+        for (const ProcessInfo& p : AllProcesses()) {
+            if (p.parent == self && known.count(p.pid) == 0) {
+                kill(static_cast<pid_t>(p.pid), SIGKILL);
+                killed.push_back(static_cast<pid_t>(p.pid));
+            }
+        }
+        if (killed.empty()) {
+            return;
+        }
+        for (pid_t pid : killed) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+#endif
 }
 
 // The watches done now and then: deadlines, resident memory, and processes

@@ -92,6 +92,10 @@ public:
     int Running() const;
     // Stops everything; called on the way out.
     void StopAll();
+    // Kills every process left behind that came back to this one, until none
+    // is left: what a run started and detached from it, which no run's tree
+    // holds any more. Nothing a run starts outlives this call.
+    void KillLeftBehind();
 
     // Whether runs go out as another user, and as which.
     bool DropsPrivileges() const;
