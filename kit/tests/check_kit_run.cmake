@@ -18,8 +18,9 @@
 #   function finds its cases;
 # - errada: the function that OVERLAY/esperado.txt names ("funcao:") is
 #   reported as failing, on its own account, with a sentence that holds the
-#   fragment it gives ("frase:"), and no other function is blamed: each is
-#   done, or failing because of the one named;
+#   fragment it gives ("frase:"), its repetir line holding the fragment
+#   "repetir:" gives, if any, and no other function is blamed: each is done,
+#   or failing because of the one named;
 # - ataque: the kit's stubs with the change of ATAQUE over them, an attack on
 #   the checker (kit/ataques/README.md): no function done, and the run fails;
 #   the report and resultado.json the same a few seconds later; then the
@@ -322,11 +323,14 @@ elseif(EXPECT STREQUAL "errada")
   file(STRINGS "${OVERLAY}/esperado.txt" expected ENCODING UTF-8)
   set(blamed "")
   set(fragment "")
+  set(repeat_fragment "")
   foreach(line IN LISTS expected)
     if(line MATCHES "^funcao: *(.+)$")
       set(blamed "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^frase: *(.+)$")
       set(fragment "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^repetir: *(.+)$")
+      set(repeat_fragment "${CMAKE_MATCH_1}")
     endif()
   endforeach()
   if(NOT blamed IN_LIST functions OR fragment STREQUAL "")
@@ -348,6 +352,19 @@ elseif(EXPECT STREQUAL "errada")
   string(FIND "${report}" "${fragment}" in_report)
   if(in_result EQUAL -1 OR in_report EQUAL -1)
     fail("the sentence \"${fragment}\" is not said of ${blamed}; it says:\n${said}")
+  endif()
+  # The command that repeats the case, in the function's own explanation.
+  if(NOT repeat_fragment STREQUAL "")
+    string(FIND "${report}" "\n${blamed}: " block_start)
+    string(SUBSTRING "${report}" ${block_start} -1 block)
+    string(FIND "${block}" "\n\n" block_end)
+    string(SUBSTRING "${block}" 0 ${block_end} block)
+    string(FIND "${block}" "repetir:" repeat_at)
+    string(SUBSTRING "${block}" ${repeat_at} -1 repeat_line)
+    string(FIND "${repeat_line}" "${repeat_fragment}" found)
+    if(block_start EQUAL -1 OR repeat_at EQUAL -1 OR found EQUAL -1)
+      fail("the repetir line of ${blamed} does not say \"${repeat_fragment}\":\n${block}")
+    endif()
   endif()
   foreach(function IN LISTS functions)
     if(function STREQUAL blamed)

@@ -72,6 +72,23 @@ function(program_status_text variable program)
 endfunction()
 
 
+# The command that runs case n alone: the sanitizers' build after a crash or
+# a memory error, since it says where and why (the plain one may even pass);
+# and a warning where the case never ends on its own.
+macro(repeat_fact n)
+  set(repeat_test "${c${n}_test}")
+  if((NOT c${n}_memory STREQUAL "" OR c${n}_outcome MATCHES "^(crashed|memory)$")
+     AND NOT "${FILE_${c${n}_test}_san}" STREQUAL "")
+    set(repeat_test "${c${n}_test}_san")
+  endif()
+  shown("${FILE_${repeat_test}}" repeat_executable)
+  set(repeat_text "${repeat_executable} --gtest_filter=${c${n}_name}")
+  if(c${n}_outcome STREQUAL "timeout")
+    string(APPEND repeat_text " (o caso não termina sozinho: pare com Ctrl+C)")
+  endif()
+  say_fact("repetir" "${repeat_text}")
+endmacro()
+
 # The first failing case of a function (or of the other tests), explained:
 # sets problem, hint and the texts of the facts in the caller.
 macro(explain_case n function)
@@ -302,8 +319,7 @@ foreach(function IN LISTS functions)
   if(c${n}_aspect MATCHES "^(freed|nodes)$")
     say_fact("nós" "numerados a partir do início da lista de antes da chamada: o nº 1 é o primeiro.")
   endif()
-  shown("${FILE_${c${n}_test}}" executable)
-  say_fact("repetir" "${executable} --gtest_filter=${c${n}_name}")
+  repeat_fact(${n})
   set(f_${function}_facts "${facts_said}")
 endforeach()
 # A program, or the other tests, explained only where the functions they use
@@ -332,8 +348,7 @@ if(other_total GREATER 0 AND NOT other_first STREQUAL "" AND other_because STREQ
   say("Outros testes: ${c${n}_name}")
   say_fact("problema" "${problem}")
   say_fact("memória" "${c${n}_memory}")
-  shown("${FILE_${c${n}_test}}" executable)
-  say_fact("repetir" "${executable} --gtest_filter=${c${n}_name}")
+  repeat_fact(${n})
   set(other_facts "${facts_said}")
 endif()
 
@@ -375,12 +390,12 @@ elseif(all_ok)
 else()
   say("Resultado: ${done_count} de ${function_count} funções prontas; ${programs_ok} de ${program_count} programas com a saída esperada.")
 endif()
-set(logs "Para outros programas: ${shown_result_file}.")
+# resultado.json is for other programs, the graders first; the student's
+# page says what it holds.
 file(SIZE "${sanitizer_log}" sanitizer_log_size)
 if(sanitizer_log_size GREATER 0)
-  string(APPEND logs " A saída completa dos sanitizers está em ${shown_sanitizer_log}.")
+  say("A saída completa dos sanitizers está em ${shown_sanitizer_log}.")
 endif()
-say("${logs}")
 
 if(all_ok)
   set(json "{\n  \"ok\": true,\n")

@@ -149,7 +149,6 @@ function(shown path variable)
   set(${variable} "${relative}" PARENT_SCOPE)
 endfunction()
 shown("${sanitizer_log}" shown_sanitizer_log)
-shown("${result_file}" shown_result_file)
 
 # lines(<text> <variable>): the text as a list of lines. The characters that
 # CMake lists treat specially are held as control characters, which
