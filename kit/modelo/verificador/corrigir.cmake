@@ -149,13 +149,17 @@ if(ISOLAMENTO STREQUAL "bwrap")
   plan_line(isolar sim)
 endif()
 # What every sandbox sees, read-only, besides the system; and what none does:
-# the manifest, with the answers of the teacher's hidden cases, and the
-# hidden cases themselves.
+# the manifest, with the answers of the teacher's hidden cases, the hidden
+# cases themselves, and the other hand-ins.
 plan_line(leitura "${kit}")
 plan_line(leitura "${base}")
 plan_line(oculto "${base}/segredos")
 plan_line(oculto "${kit}/verificador/ocultos")
 plan_line(oculto "${OCULTOS}")
+# Nor the other hand-ins, their files or their results: each sandbox sees its
+# own hand-in's folders alone.
+plan_line(oculto "${work}/trabalho")
+plan_line(oculto "${work}/alunos")
 plan_line(relatorio "${CMAKE_COMMAND}" -D "KIT=${kit}" -D "BUILD=${base}" -D CONFIG=Debug
   -D "RESULTADOS=@RESULTADOS@" -D "LINHA=@RESULTADOS@/linha.csv"
   -P "${CMAKE_CURRENT_LIST_DIR}/verificar.cmake")

@@ -320,21 +320,39 @@ std::vector<std::string> SandboxArguments(const Sandbox& sandbox) {
             args.insert(args.end(), {"--ro-bind", path, path});
         }
     }
+    // Each path asked for, in order of depth, so that one inside another is
+    // mounted over it: a hand-in's own folder stays visible inside a hidden
+    // folder of the class (whose other hand-ins it must not see).
+    struct Mount {
+        std::string path;
+        int kind;  // 0 read-only, 1 writable, 2 hidden
+    };
+    std::vector<Mount> mounts;
     for (const std::string& path : sandbox.readOnly) {
-        args.insert(args.end(), {"--ro-bind", path, path});
+        mounts.push_back({path, 0});
     }
     for (const std::string& path : sandbox.writable) {
-        args.insert(args.end(), {"--bind", path, path});
+        mounts.push_back({path, 1});
     }
-    // A folder hidden is an empty one; a file, an empty file.
     for (const std::string& path : sandbox.hidden) {
+        mounts.push_back({path, 2});
+    }
+    std::stable_sort(mounts.begin(), mounts.end(), [](const Mount& a, const Mount& b) {
+        return std::count(a.path.begin(), a.path.end(), '/') <
+               std::count(b.path.begin(), b.path.end(), '/');
+    });
+    for (const Mount& m : mounts) {
         struct stat info {};
-        if (stat(path.c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode)) {
-                args.insert(args.end(), {"--tmpfs", path});
-            } else {
-                args.insert(args.end(), {"--ro-bind", "/dev/null", path});
-            }
+        if (m.kind == 0) {
+            args.insert(args.end(), {"--ro-bind", m.path, m.path});
+        } else if (m.kind == 1) {
+            args.insert(args.end(), {"--bind", m.path, m.path});
+        } else if (stat(m.path.c_str(), &info) == 0) {
+            // A folder hidden is an empty one; a file, an empty file.
+            args.insert(args.end(),
+                        S_ISDIR(info.st_mode)
+                            ? std::initializer_list<std::string>{"--tmpfs", m.path}
+                            : std::initializer_list<std::string>{"--ro-bind", "/dev/null", m.path});
         }
     }
     args.insert(args.end(), {"--chdir", sandbox.directory.empty() ? "/tmp" : sandbox.directory});
