@@ -60,6 +60,18 @@
 #include <io.h>
 #endif
 
+#if defined(VERIFICAR_SANITIZADO)
+// The sanitizers' hooks, defined here with their usual answers, so that a
+// student's file that defines one of them (to turn leak checking off, say)
+// fails to link, as any redefinition of the tests' code does. The options
+// come from the environment the checker sets.
+extern "C" int __lsan_is_turned_off() { return 0; }
+extern "C" const char* __asan_default_options() { return ""; }
+extern "C" const char* __lsan_default_options() { return ""; }
+extern "C" const char* __lsan_default_suppressions() { return ""; }
+extern "C" const char* __ubsan_default_options() { return ""; }
+#endif
+
 namespace {
 
 // Takes the checker's options out of argv, before GoogleTest reads it.

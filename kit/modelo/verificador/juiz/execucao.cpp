@@ -598,6 +598,19 @@ bool Checker::StartTests(HandIn& h) {
             }
             if (e == nullptr || h.links[e->name].outcome != "ok") {
                 entry.second = true;
+                const Plan::Executable* plain = Executable(test, 0);
+                if (v == 1 && e != nullptr && h.links[e->name].outcome == "failed" &&
+                    plain != nullptr && h.links[plain->name].outcome == "ok") {
+                    // The student's file links without the sanitizers but not
+                    // with them (it defines one of their hooks, say): the
+                    // memory of its cases cannot be checked, so none passes.
+                    for (std::size_t i = 0; i < h.cases.size(); i++) {
+                        if (h.cases[i]->test == test) {
+                            h.results[1][i].done = true;
+                            h.results[1][i].outcome = "not_built";
+                        }
+                    }
+                }
                 continue;
             }
             if (v == 1) {
