@@ -7,7 +7,10 @@
 #include <fstream>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "list/list.h"
+#include "testing/observations.h"
 
 namespace {
 
@@ -236,4 +239,11 @@ bool HiddenReader::TakeText(std::string& value) {
 bool HiddenReader::AtEnd() {
     SkipSpaces(text, at);
     return at >= text.size();
+}
+
+void RejectHiddenCase(const HiddenCase& c) {
+    Report({"erro", "o caso oculto " + c.name + " (" + HiddenInput(c) + " -> " + c.expected +
+                        ") não pôde ser lido: confira o formato no começo de "
+                        "kit/ocultos-exemplo/casos.txt"});
+    ADD_FAILURE() << "hidden case " << c.name << " cannot be read";
 }

@@ -35,6 +35,9 @@ bool ReadHiddenCases(const std::string& file, std::vector<HiddenCase>& cases, st
 std::string HiddenInput(const HiddenCase& c);
 bool ParseHiddenInput(const std::string& name, const std::string& text, HiddenCase& c);
 
+// A case the teacher wrote out of format: reported as such, and failed.
+void RejectHiddenCase(const HiddenCase& c);
+
 // The hidden cases registered whose function is one of those given, for a
 // test program's own instantiation; and their names for GoogleTest.
 std::vector<HiddenCase> HiddenCasesOf(const std::vector<std::string>& functions);

@@ -70,9 +70,7 @@ TEST_P(CasoOcultoEx3, Confere) {
         }
     }
     if (!read) {
-        Report({"erro", "o caso oculto " + c.name + " (" + HiddenInput(c) + " -> " + c.expected +
-                            ") não pôde ser lido: veja o formato de cada função"});
-        ADD_FAILURE() << "hidden case " << c.name << " cannot be read";
+        RejectHiddenCase(c);
     }
 }
 

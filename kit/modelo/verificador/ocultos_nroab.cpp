@@ -22,9 +22,7 @@ TEST_P(CasoOcultoNroAB, Confere) {
     int trees = 0;
     if (!input.TakeInt(keys) || !input.AtEnd() ||
         (answered && (!answer.TakeInt(trees) || !answer.AtEnd()))) {
-        Report({"erro", "o caso oculto " + c.name + " (" + HiddenInput(c) + " -> " + c.expected +
-                            ") não pôde ser lido: veja o formato de cada função"});
-        ADD_FAILURE() << "hidden case " << c.name << " cannot be read";
+        RejectHiddenCase(c);
         return;
     }
     CheckTreeCount(NroAB, keys, trees);

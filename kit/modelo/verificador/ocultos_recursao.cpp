@@ -26,9 +26,7 @@ TEST_P(CasoOcultoRecursao, Confere) {
     const bool read = input.TakeList(chain, stored) && input.AtEnd() &&
                       (!answered || (answer.TakeInt(expected) && answer.AtEnd()));
     if (!read) {
-        Report({"erro", "o caso oculto " + c.name + " (" + HiddenInput(c) + " -> " + c.expected +
-                            ") não pôde ser lido: veja o formato de cada função"});
-        ADD_FAILURE() << "hidden case " << c.name << " cannot be read";
+        RejectHiddenCase(c);
         return;
     }
     CheckChainAnswer(c.function,

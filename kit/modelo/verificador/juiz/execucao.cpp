@@ -234,7 +234,7 @@ struct HandIn {
     double startTime = 0;
     std::map<std::string, Step> compiles;  // "file|variant"
     std::map<std::string, Step> links;     // executable
-    std::vector<const CaseSpec*> cases;
+    std::vector<const ManifestCase*> cases;
     std::vector<CaseResult> results[2];
     // Per test program and variant: the cases waiting, whether they were put
     // in line, the programs running, the runs so far, and whether all ended.
@@ -292,7 +292,7 @@ private:
     std::string csv_;
     std::string self_;
     std::vector<std::unique_ptr<HandIn>> handIns_;
-    std::vector<CaseSpec> manifest_;
+    std::vector<ManifestCase> manifest_;
     std::map<Runner::Id, Job> jobs_;
     // The sanitizers' trial run: not yet, running, ok, no_leaks, failed, none.
     std::string probe_ = "none";
@@ -650,13 +650,13 @@ bool Checker::StartTests(HandIn& h) {
             const std::string name = test + "." + kVariants[v] + "." + std::to_string(attempt);
             std::string list;
             for (std::size_t i = 0; i < h.cases.size(); i++) {
-                const CaseSpec& spec = *h.cases[i];
-                if (spec.test != test) {
+                const ManifestCase& listed = *h.cases[i];
+                if (listed.test != test) {
                     continue;
                 }
-                list += std::to_string(i + 1) + "\t" + spec.name;
-                if (!spec.input.empty()) {
-                    list += "\t" + spec.input;
+                list += std::to_string(i + 1) + "\t" + listed.name;
+                if (!listed.input.empty()) {
+                    list += "\t" + listed.input;
                 }
                 list += "\n";
             }
@@ -787,15 +787,15 @@ bool Checker::StartNext(HandIn& h) {
         for (const char* folder : {"", "/passos", "/execucao", "/casos", "/programas"}) {
             MakeDirectories(h.source.results + folder);
         }
-        for (const CaseSpec& spec : manifest_) {
-            if (plan_.only.empty() || spec.function == plan_.only) {
-                h.cases.push_back(&spec);
+        for (const ManifestCase& listed : manifest_) {
+            if (plan_.only.empty() || listed.function == plan_.only) {
+                h.cases.push_back(&listed);
             }
         }
         for (int v : {0, 1}) {
             h.results[v].resize(h.cases.size());
-            for (const CaseSpec* spec : h.cases) {
-                h.testDone[v][spec->test] = false;
+            for (const ManifestCase* listed : h.cases) {
+                h.testDone[v][listed->test] = false;
             }
         }
         for (const Plan::Compile& c : plan_.compiles) {
@@ -874,7 +874,7 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
     if (position < 0 || position >= static_cast<int>(h.cases.size())) {
         return;
     }
-    const CaseSpec& spec = *h.cases[position];
+    const ManifestCase& listed = *h.cases[position];
     CaseResult& r = h.results[job.variant][position];
     if (r.done) {
         return;
@@ -919,7 +919,7 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
     }
     bool missing = false;
     bool mismatch = false;
-    for (const Check& check : spec.checks) {
+    for (const Check& check : listed.checks) {
         const auto found = reported.find(check.key);
         if (found == reported.end()) {
             missing = true;
@@ -935,15 +935,15 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
         }
     }
     const bool named =
-        seen.started.size() == 1 && seen.started[0] == spec.name &&
-        std::find(seen.ended.begin(), seen.ended.end(), spec.name) != seen.ended.end();
-    if (spec.function.empty() && mismatch) {
+        seen.started.size() == 1 && seen.started[0] == listed.name &&
+        std::find(seen.ended.begin(), seen.ended.end(), listed.name) != seen.ended.end();
+    if (listed.function.empty() && mismatch) {
         // A test of no one function: its facts go to the report as a message.
         r.message = r.got + " (esperado: " + r.expected + ")";
         r.aspect.clear();
     }
-    if ((r.outcome == "timeout" || r.outcome == "waited") && !spec.function.empty() &&
-        h.outOfTime.insert(spec.function).second) {
+    if ((r.outcome == "timeout" || r.outcome == "waited") && !listed.function.empty() &&
+        h.outOfTime.insert(listed.function).second) {
         // The function's cases still in line, in both variants, are left out.
         for (int v : {0, 1}) {
             for (auto& entry : h.queue[v]) {
@@ -1180,13 +1180,13 @@ void Checker::WriteResults(HandIn& h) {
     }
     set("juiz_casos", std::to_string(h.cases.size()));
     for (std::size_t i = 0; i < h.cases.size(); i++) {
-        const CaseSpec& spec = *h.cases[i];
+        const ManifestCase& listed = *h.cases[i];
         const std::string c = "c" + std::to_string(i + 1) + "_";
-        set(c + "test", spec.test);
-        set(c + "name", spec.name);
-        set(c + "function", spec.function);
-        set(c + "call", spec.call);
-        set(c + "before", spec.before);
+        set(c + "test", listed.test);
+        set(c + "name", listed.name);
+        set(c + "function", listed.function);
+        set(c + "call", listed.call);
+        set(c + "before", listed.before);
         for (int v : {0, 1}) {
             const CaseResult& r = h.results[v][i];
             const std::string p = c + kVariants[v] + "_";

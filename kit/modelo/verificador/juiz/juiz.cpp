@@ -85,7 +85,7 @@ int Record(const std::vector<std::string>& args) {
         tests.emplace_back(args[i].substr(0, equals), args[i].substr(equals + 1));
     }
     juiz::Runner runner("");
-    std::vector<juiz::CaseSpec> cases;
+    std::vector<juiz::ManifestCase> cases;
     for (const auto& test : tests) {
         juiz::Launch launch;
         launch.argv = {test.second, "--verificar_canal=@CANAL@", "--verificar_modo=registro"};

@@ -25,8 +25,8 @@ bool Observe(Observed& observed, const std::vector<std::string>& fields) {
 }
 
 bool CasesFromRecord(const std::string& test, const std::vector<TimedLine>& channel,
-                     std::vector<CaseSpec>& cases, std::string& error) {
-    CaseSpec* current = nullptr;
+                     std::vector<ManifestCase>& cases, std::string& error) {
+    ManifestCase* current = nullptr;
     std::set<std::string> keys;
     std::set<std::string> names;
     double started = 0;
@@ -46,7 +46,7 @@ bool CasesFromRecord(const std::string& test, const std::vector<TimedLine>& chan
                 error = test + ": o caso " + fields[1] + " aparece duas vezes";
                 return false;
             }
-            cases.push_back(CaseSpec{test, fields[1], "", "", "", "", 0, {}});
+            cases.push_back(ManifestCase{test, fields[1], "", "", "", "", 0, {}});
             current = &cases.back();
             keys.clear();
             started = timed.time;
@@ -88,9 +88,9 @@ bool CasesFromRecord(const std::string& test, const std::vector<TimedLine>& chan
     return true;
 }
 
-std::string WriteManifest(const std::vector<CaseSpec>& cases) {
+std::string WriteManifest(const std::vector<ManifestCase>& cases) {
     std::string text;
-    for (const CaseSpec& c : cases) {
+    for (const ManifestCase& c : cases) {
         text += "caso\t" + Escape(c.test) + "\t" + Escape(c.name) + "\t" + Escape(c.function) +
                 "\t" + Escape(c.call) + "\t" + Escape(c.before) + "\t" + Escape(c.input) + "\t" +
                 FormatSeconds(c.seconds) + "\n";
@@ -103,21 +103,21 @@ std::string WriteManifest(const std::vector<CaseSpec>& cases) {
     return text;
 }
 
-bool ReadManifest(const std::string& text, std::vector<CaseSpec>& cases) {
+bool ReadManifest(const std::string& text, std::vector<ManifestCase>& cases) {
     for (const std::string& line : Split(text, '\n')) {
         if (line.empty()) {
             continue;
         }
         const std::vector<std::string> fields = Fields(line);
         if (fields[0] == "caso" && fields.size() == 8) {
-            cases.push_back(CaseSpec{fields[1],
-                                     fields[2],
-                                     fields[3],
-                                     fields[4],
-                                     fields[5],
-                                     fields[6],
-                                     std::atof(fields[7].c_str()),
-                                     {}});
+            cases.push_back(ManifestCase{fields[1],
+                                         fields[2],
+                                         fields[3],
+                                         fields[4],
+                                         fields[5],
+                                         fields[6],
+                                         std::atof(fields[7].c_str()),
+                                         {}});
         } else if (fields[0] == "verifica" && fields.size() == 6 && !cases.empty()) {
             cases.back().checks.push_back(
                 Check{fields[1], fields[2], fields[3], fields[4], fields[5]});

@@ -20,7 +20,7 @@ struct Check {
     std::string expectedShown;
 };
 
-struct CaseSpec {
+struct ManifestCase {
     std::string test;  // the test program, "testes_lista"
     std::string name;  // GoogleTest's full name
     std::string function;
@@ -53,10 +53,10 @@ struct TimedLine {
 // error message where the run does not make a manifest (a case that checks
 // nothing, a check made twice).
 bool CasesFromRecord(const std::string& test, const std::vector<TimedLine>& channel,
-                     std::vector<CaseSpec>& cases, std::string& error);
+                     std::vector<ManifestCase>& cases, std::string& error);
 
-std::string WriteManifest(const std::vector<CaseSpec>& cases);
-bool ReadManifest(const std::string& text, std::vector<CaseSpec>& cases);
+std::string WriteManifest(const std::vector<ManifestCase>& cases);
+bool ReadManifest(const std::string& text, std::vector<ManifestCase>& cases);
 
 // Whether a value obtained matches the one expected, as `compare` says.
 bool Matches(const std::string& compare, const std::string& expected, const std::string& got);
