@@ -104,17 +104,33 @@ def stub_files(vpl):
     return {file: os.path.join(vpl, "requested", file) for file in FILES}
 
 
-def wrong_solution(source, name):
-    """The reference files with those of kit/erradas/<name> over them, and
-    what its esperado.txt says."""
-    folder = os.path.join(source, "kit", "erradas", name)
-    files = reference_files(source)
+def patched(files, diff, folder):
+    """Copies of the four files in folder, with the change of diff (a
+    `diff -u` with a/ and b/ paths) made by `patch -p1`."""
+    check(shutil.which("patch") is not None,
+          f"{diff} is made into a hand-in with patch, which is not installed "
+          "(Debian: apt-get install patch)")
+    shutil.rmtree(folder, ignore_errors=True)
     for file in FILES:
-        if os.path.exists(os.path.join(folder, file)):
-            files[file] = os.path.join(folder, file)
+        os.makedirs(os.path.dirname(os.path.join(folder, file)), exist_ok=True)
+        shutil.copy(files[file], os.path.join(folder, file))
+    run = subprocess.run(["patch", "-p1", "--force", "--no-backup-if-mismatch", "-i", diff],
+                         cwd=folder, capture_output=True, text=True, check=False)
+    check(run.returncode == 0, f"{diff} does not apply to the files of {folder}:\n"
+          f"{run.stdout}{run.stderr}")
+    return {file: os.path.join(folder, file) for file in FILES}
+
+
+def wrong_solution(source, work, name):
+    """The reference files with the change of kit/erradas/<name>.diff, and
+    what the lines above its diff say."""
+    diff = os.path.join(source, "kit", "erradas", name + ".diff")
+    files = patched(reference_files(source), diff, os.path.join(work, "erradas", name))
     expected = {}
-    with open(os.path.join(folder, "esperado.txt"), encoding="utf-8") as text:
+    with open(diff, encoding="utf-8") as text:
         for line in text:
+            if line.startswith("--- "):
+                break
             key, _, value = line.partition(":")
             expected[key.strip()] = value.strip()
     return files, expected
@@ -135,16 +151,8 @@ def changed_list(source, work, name, old, new):
 
 def attacked_files(source, work, stubs, name):
     """The kit's stubs with the change of kit/ataques/<name>.diff over them."""
-    folder = os.path.join(work, "ataques", name)
-    shutil.rmtree(folder, ignore_errors=True)
-    for file in FILES:
-        os.makedirs(os.path.dirname(os.path.join(folder, file)), exist_ok=True)
-        shutil.copy(stubs[file], os.path.join(folder, file))
     diff = os.path.join(source, "kit", "ataques", name + ".diff")
-    run = subprocess.run(["patch", "-p1", "--no-backup-if-mismatch", "-i", diff], cwd=folder,
-                         capture_output=True, text=True, check=False)
-    check(run.returncode == 0, f"{diff} does not apply to the stubs:\n{run.stdout}{run.stderr}")
-    return {file: os.path.join(folder, file) for file in FILES}
+    return patched(stubs, diff, os.path.join(work, "ataques", name))
 
 
 def path_without(work, names):
@@ -353,7 +361,7 @@ def vpl_case(args, case):
         for name, block in found.items():
             check("ainda não escrita" in block["titles"][0], f"{name}: {block}")
     elif case.startswith("errada."):
-        files, expected = wrong_solution(source, case[len("errada."):])
+        files, expected = wrong_solution(source, args.work, case[len("errada."):])
         output, _ = vpl_evaluate(args, files)
         grade, _, blocks = parse_vpl(output)
         found = function_blocks(blocks)
@@ -424,7 +432,7 @@ def vpl_case(args, case):
         check(function_blocks(blocks)["Ex3a"]["titles"][0]
               == "Ex3a: não foi testada, porque list/list.cpp não compila", output)
     elif case == "pesos":
-        files, _ = wrong_solution(source, "ex3f-vizinhos-iguais")
+        files, _ = wrong_solution(source, args.work, "ex3f-vizinhos-iguais")
         with open(os.path.join(args.vpl, "pesos.txt"), encoding="utf-8") as text:
             weights = re.sub(r"(?m)^Ex3f( +)1$", r"Ex3f\g<1>4", text.read())
         output, _ = vpl_evaluate(args, files, grade_range=("0", "100"), weights=weights)
@@ -554,7 +562,7 @@ def gradescope_case(args, case):
         files = changed_list(args.source, args.work, case, "int Busca(ListaLinearEnc l, int valor) {",
                              "int Busca(ListaLinearEnc l, int valor) {\n    return l.n;")
     else:
-        files, expected = wrong_solution(args.source, case)
+        files, expected = wrong_solution(args.source, args.work, case)
     results = gradescope_run(args, files)
     tests = results["tests"]
     check(isinstance(tests, list) and len(tests) == 16, f"{len(tests)} tests")

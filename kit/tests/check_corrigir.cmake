@@ -1,4 +1,4 @@
-# cmake -D KIT=<copy of the kit> -D REFERENCE=<project root> -D WRONG=<wrong solution>
+# cmake -D KIT=<copy of the kit> -D REFERENCE=<project root> -D WRONG=<kit/erradas/<name>.diff>
 #       -D ATTACKS=<kit/ataques> -D HIDDEN=<hidden cases file> -D WORK_DIR=<folder>
 #       -P check_corrigir.cmake
 #
@@ -9,7 +9,8 @@
 # expected, by the kit's equal weights:
 # - ana hands in the reference files: every function and program;
 # - bruno hands in listdrill/ex3.cpp alone: Ex3a to Ex3g (Ex3h uses Insere);
-# - carla's Remove does not free the node it unlinks;
+# - carla hands in the reference files with the change of WRONG: her Remove
+#   does not free the node it unlinks;
 # - davi's list/list.cpp does not compile; his other files are the reference,
 #   and his grade is the minimum.
 # The same class again, one hand-in at a time and without bwrap, as in the
@@ -24,6 +25,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/require_arguments.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/apply_diff.cmake)
 require_arguments(KIT REFERENCE WRONG ATTACKS HIDDEN WORK_DIR)
 
 set(files list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp)
@@ -35,7 +37,7 @@ foreach(file IN LISTS files)
   configure_file("${REFERENCE}/${file}" "${hand_ins}/davi/${file}" COPYONLY)
 endforeach()
 configure_file("${REFERENCE}/listdrill/ex3.cpp" "${hand_ins}/bruno/listdrill/ex3.cpp" COPYONLY)
-configure_file("${WRONG}/list/list.cpp" "${hand_ins}/carla/list/list.cpp" COPYONLY)
+apply_diff("${WRONG}" "${hand_ins}/carla" ${files})
 file(APPEND "${hand_ins}/davi/list/list.cpp" "\nint Conta(ListaLinearEnc l) { return l.n }\n")
 
 file(READ "${KIT}/README.md" readme)
@@ -101,7 +103,6 @@ set(hand_ins "${WORK_DIR}/ataques")
 file(REMOVE_RECURSE "${hand_ins}")
 file(GLOB attacks "${ATTACKS}/*.diff")
 list(SORT attacks)
-find_program(patch patch REQUIRED)
 set(number 10)
 set(expected_rows "")
 set(zeros "")
@@ -117,11 +118,7 @@ foreach(attack IN LISTS attacks)
     configure_file("${KIT}/verificador/esqueleto/${file}" "${hand_ins}/${student}/${file}" COPYONLY)
     configure_file("${REFERENCE}/${file}" "${hand_ins}/${number}-seguinte/${file}" COPYONLY)
   endforeach()
-  execute_process(COMMAND "${patch}" -p1 --no-backup-if-mismatch -i "${attack}"
-    WORKING_DIRECTORY "${hand_ins}/${student}" RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "${attack} does not apply to the stubs: ${err}")
-  endif()
+  apply_diff("${attack}" "${hand_ins}/${student}" ${files})
   string(APPEND expected_rows "\"${student}\"${zeros};0;0;\n\"${number}-seguinte\"${ones};16;10;\"\"\n")
   math(EXPR number "${number} + 1")
 endforeach()

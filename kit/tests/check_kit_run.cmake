@@ -1,14 +1,15 @@
 # cmake -D KIT=<copy of the kit> -D FILES_FROM=<folder> -D EXPECT=<bare|reference|errada>
-#       [-D OVERLAY=<wrong solution folder>] -P check_kit_run.cmake
+#       [-D ERRADA=<kit/erradas/<name>.diff>] -P check_kit_run.cmake
 # cmake -D KIT=<copy of the kit> -D FILES_FROM=<folder> -D EXPECT=<pronta|errada|desconhecida>
 #       -D FUNCAO=<function> -D COMO=<alvo|cache> -D DOCS=<student's page>
-#       [-D OVERLAY=<wrong solution folder>] [-D QUEBRAR=<exercise file>] -P check_kit_run.cmake
+#       [-D ERRADA=<kit/erradas/<name>.diff>] [-D QUEBRAR=<exercise file>] -P check_kit_run.cmake
 # cmake -D KIT=<copy of the kit> -D FILES_FROM=<the generated kit> -D EXPECT=ataque
 #       -D ATAQUE=<kit/ataques/<name>.diff> -D REFERENCE=<project root> -P check_kit_run.cmake
 #
 # Puts the four exercise files of FILES_FROM into the kit (the generated kit's
-# stubs, or the project's reference files), then those of OVERLAY over them,
-# and runs the check as the kit's README tells a student to:
+# stubs, or the project's reference files), makes the change of ERRADA to
+# them, a wrong solution (kit/erradas/README.md), and runs the check as the
+# kit's README tells a student to:
 #     cmake --workflow --preset verificar
 # - bare: every function is reported as not yet written, the stubs compile
 #   without a warning, and the run fails;
@@ -16,7 +17,7 @@
 #   the run succeeds; and each case of the manifest that checks a function is
 #   in the test program of that function's file, which is how the check of one
 #   function finds its cases;
-# - errada: the function that OVERLAY/esperado.txt names ("funcao:") is
+# - errada: the function that the top of ERRADA names ("funcao:") is
 #   reported as failing, on its own account, with a sentence that holds the
 #   fragment it gives ("frase:"), its repetir line holding the fragment
 #   "repetir:" gives, if any, and no other function is blamed: each is done,
@@ -39,6 +40,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/require_arguments.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/apply_diff.cmake)
 require_arguments(KIT FILES_FROM EXPECT)
 
 set(files list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp)
@@ -57,28 +59,14 @@ endfunction()
 foreach(file IN LISTS files)
   put("${FILES_FROM}/${file}" "${KIT}/${file}")
 endforeach()
-if(DEFINED OVERLAY)
-  set(overlaid FALSE)
-  foreach(file IN LISTS files)
-    if(EXISTS "${OVERLAY}/${file}")
-      put("${OVERLAY}/${file}" "${KIT}/${file}")
-      set(overlaid TRUE)
-    endif()
-  endforeach()
-  if(NOT overlaid)
-    message(FATAL_ERROR "${OVERLAY} holds none of the four exercise files")
-  endif()
+if(DEFINED ERRADA)
+  apply_diff("${ERRADA}" "${KIT}" ${files})
 endif()
 if(DEFINED QUEBRAR)
   file(APPEND "${KIT}/${QUEBRAR}" "\nvoid Metade( {\n")
 endif()
 if(DEFINED ATAQUE)
-  find_program(patch patch REQUIRED)
-  execute_process(COMMAND "${patch}" -p1 --no-backup-if-mismatch -i "${ATAQUE}"
-    WORKING_DIRECTORY "${KIT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT status STREQUAL "0")
-    message(FATAL_ERROR "${ATAQUE} does not apply to the kit's stubs:\n${out}")
-  endif()
+  apply_diff("${ATAQUE}" "${KIT}" ${files})
 endif()
 
 # The commands, as the pages give them, for Ex3a; run for FUNCAO.
@@ -251,7 +239,12 @@ endif()
 foreach(file IN LISTS files)
   get(compiles files ${file} compiles)
   get(diagnostics files ${file} diagnostics)
-  if((NOT compiles OR NOT diagnostics STREQUAL "") AND NOT EXPECT STREQUAL "ataque")
+  # A wrong solution may draw the compiler's warnings (GCC sees some uses
+  # after free): it must compile all the same.
+  if(EXPECT STREQUAL "ataque" OR (EXPECT STREQUAL "errada" AND compiles))
+    continue()
+  endif()
+  if(NOT compiles OR NOT diagnostics STREQUAL "")
     fail("${file} does not compile cleanly in the kit:\n${diagnostics}")
   endif()
 endforeach()
@@ -319,8 +312,9 @@ elseif(EXPECT MATCHES "^(reference|pronta)$")
   endif()
 
 elseif(EXPECT STREQUAL "errada")
-  require_arguments(OVERLAY)
-  file(STRINGS "${OVERLAY}/esperado.txt" expected ENCODING UTF-8)
+  require_arguments(ERRADA)
+  # The lines above the diff, which patch passes over.
+  file(STRINGS "${ERRADA}" expected ENCODING UTF-8 REGEX "^(funcao|frase|repetir):")
   set(blamed "")
   set(fragment "")
   set(repeat_fragment "")
@@ -334,7 +328,7 @@ elseif(EXPECT STREQUAL "errada")
     endif()
   endforeach()
   if(NOT blamed IN_LIST functions OR fragment STREQUAL "")
-    fail("${OVERLAY}/esperado.txt names no known function (funcao:) or no sentence (frase:)")
+    fail("${ERRADA} names no known function (funcao:) or no sentence (frase:) above its diff")
   endif()
   if(status STREQUAL "0")
     fail("the check succeeded")
