@@ -16,11 +16,14 @@ int Ex3b(ListaLinearEnc l);
 // The value of the last node, or SEM_VALOR for an empty list.
 int Ex3c(ListaLinearEnc l);
 
-// The k-th value counted from the end, found by walking nElementos - k nodes:
-// k = 1 is the last node, k = nElementos the first. k = 0 gives SEM_VALOR and
-// k > nElementos gives the first node's value. A negative k gives SEM_VALOR,
-// and the walk never goes past the last node, even when nElementos overstates
-// the chain.
+// The k-th value counted from the end, found by walking nElementos - k nodes
+// from the first, trusting nElementos: k = 1 is the last node, k = nElementos
+// the first. The walk never goes past the last node: where it runs off the
+// end of the chain, the answer is SEM_VALOR. So k = 0, a walk of nElementos
+// nodes, gives SEM_VALOR when nElementos is the number of nodes (and the value
+// of node nElementos + 1 when it understates it). A k > nElementos walks no
+// node and gives the first node's value, or SEM_VALOR for an empty list. A
+// negative k gives SEM_VALOR.
 int Ex3dver1(ListaLinearEnc l, int k);
 
 // The k-th value counted from the end, found with a leading pointer k nodes

@@ -46,8 +46,11 @@ testing::AssertionResult Checked(const std::string& key, const std::string& aspe
                                  const std::string& what, bool same, const Value& expected,
                                  const Value& got, Compare compare) {
     if (Channel() != ChannelMode::Off) {
-        Report({"verifica", key, aspect, compare == Compare::Double ? "double" : "texto",
-                expected.canonical, expected.shown, got.canonical, got.shown});
+        const char* kind = compare == Compare::Double  ? "double"
+                           : compare == Compare::Range ? "faixa"
+                                                       : "texto";
+        Report({"verifica", key, aspect, kind, expected.canonical, expected.shown, got.canonical,
+                got.shown});
         return testing::AssertionSuccess();
     }
     if (same) {

@@ -30,10 +30,11 @@ struct Value {
         : canonical(std::move(full)), shown(std::move(display)) {}
 };
 
-// How the checker compares two canonical values: as text, or as the bits of
-// two doubles (16 hexadecimal digits), equal within 4 units in the last place
-// as EXPECT_DOUBLE_EQ has it, where an expected NaN takes any NaN.
-enum class Compare { Text, Double };
+// How the checker compares two canonical values: as text; as the bits of two
+// doubles (16 hexadecimal digits), equal within 4 units in the last place as
+// EXPECT_DOUBLE_EQ has it, where an expected NaN takes any NaN; or as an
+// integer within an expected range, "3..4".
+enum class Compare { Text, Double, Range };
 
 // One check of the running test. `key` names it within the case (answer,
 // chain, ...), `aspect` is the part of the outcome the report says it checked,

@@ -15,18 +15,18 @@ std::vector<const void*>* recording = nullptr;
 extern "C" void __real_free(void* block);  // NOLINT(bugprone-reserved-identifier)
 
 extern "C" void __wrap_free(void* block) {  // NOLINT(bugprone-reserved-identifier)
-    if (recording != nullptr) {
-        // Taken out while it grows, so that its own frees are not recorded.
-        std::vector<const void*>* const log = recording;
-        recording = nullptr;
-        log->push_back(block);
-        recording = log;
+    // The log never grows while it records: a block freed twice would
+    // otherwise come back from malloc as the log's own storage, and be freed
+    // under it. Past its room, frees go unrecorded.
+    if (recording != nullptr && recording->size() < recording->capacity()) {
+        recording->push_back(block);
     }
     __real_free(block);
 }
 
 std::optional<std::vector<const void*>> FreedDuring(const std::function<void()>& body) {
     std::vector<const void*> freed;
+    freed.reserve(4096);
     recording = &freed;
     body();
     recording = nullptr;

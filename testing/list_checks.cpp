@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/call_count.h"
 #include "testing/free_log.h"
 #include "testing/list_facts.h"
 
@@ -30,7 +31,7 @@ void CheckInsere(void (*insere)(ListaLinearEnc&, int), const Chain& before, int 
 
     insere(list.l, value);
 
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), after);
+    EXPECT_PRED_FORMAT2(ChainIs, list.l, after);
     EXPECT_PRED_FORMAT2(CountIs, list.l.nElementos, static_cast<int>(after.size()));
     std::vector<const No*> behindTheFront = Nodes(list.l);
     if (!behindTheFront.empty()) {
@@ -56,7 +57,7 @@ void CheckRemove(void (*remove)(ListaLinearEnc&, int), const Chain& before, int 
 
     const auto freed = FreedDuring([&] { remove(list.l, value); });
 
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), after);
+    EXPECT_PRED_FORMAT2(ChainIs, list.l, after);
     EXPECT_PRED_FORMAT2(CountIs, list.l.nElementos, static_cast<int>(after.size()));
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), staying)
         << "the nodes that stay are the same, in the same order";
@@ -89,7 +90,7 @@ void CheckListAnswer(const std::string& function, int (*call)(ListaLinearEnc), c
     RecordListCase(function, ListCall(function), list.l);
 
     EXPECT_PRED_FORMAT2(AnswerIs, call(list.l), expected);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), chain);
+    EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
 }
 
@@ -102,7 +103,7 @@ void CheckKthFromEnd(const std::string& function, int (*call)(ListaLinearEnc, in
 
     EXPECT_PRED_FORMAT2(AnswerIs, call(given, k), expected);
     if (!storedCount) {
-        EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), chain);
+        EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
         EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
     }
 }
@@ -123,9 +124,19 @@ void CheckDistinct(ListaLinearEnc (*ex3h)(ListaLinearEnc), const Chain& chain,
 
     EXPECT_PRED_FORMAT2(ResultValuesAre, result.l, distinct);
     EXPECT_PRED_FORMAT2(ResultCountIs, result.l, distinct);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), chain);
+    EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), argumentNodes);
     EXPECT_PRED_FORMAT2(AreNewNodes, result.l, argumentNodes);
+}
+
+void CheckCallsPerNode(const std::string& function, int (*call)(const No*), const Chain& chain) {
+    TestList list(chain);
+    RecordChainCase(function, function + "(p)", list.l.inicio);
+
+    const long nodes = static_cast<long>(chain.size());
+    const long calls = CallsDuring(reinterpret_cast<const void*>(call),
+                                   [&] { static_cast<void>(call(list.l.inicio)); });
+    EXPECT_TRUE(CallsAre(calls, nodes, nodes + 1, std::to_string(nodes + 1)));
 }
 
 void CheckChainAnswer(const std::string& function, int (*call)(const No*), const Chain& chain,
@@ -135,6 +146,6 @@ void CheckChainAnswer(const std::string& function, int (*call)(const No*), const
     RecordChainCase(function, function + "(p)", list.l.inicio);
 
     EXPECT_PRED_FORMAT2(AnswerIs, call(list.l.inicio), expected);
-    EXPECT_PRED_FORMAT2(ChainIs, Values(list.l), chain);
+    EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
 }

@@ -57,4 +57,10 @@ void CheckDistinct(ListaLinearEnc (*ex3h)(ListaLinearEnc), const Chain& chain,
 void CheckChainAnswer(const std::string& function, int (*call)(const No*), const Chain& chain,
                       int expected);
 
+// The same function, recursive as its statement asks: one call per node of
+// the chain, and one more for the null pointer at its end (a version that
+// stops at the last node, one call fewer, passes too). Calls are counted
+// where testing/call_count.h says.
+void CheckCallsPerNode(const std::string& function, int (*call)(const No*), const Chain& chain);
+
 #endif

@@ -1,5 +1,6 @@
 #include "testing/list_facts.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -54,12 +55,15 @@ std::string ShowNodes(const std::vector<const No*>& nodes) {
 std::string ShowFreed(const std::vector<const void*>& blocks) {
     std::string shown = std::to_string(blocks.size()) + (blocks.size() == 1 ? " node" : " nodes");
     const char* separator = ": ";
-    for (const void* block : blocks) {
-        const std::size_t place = PlaceOf(block);
+    for (auto block = blocks.begin(); block != blocks.end(); ++block) {
+        const std::size_t place = PlaceOf(*block);
         shown += separator;
         shown += place == 0 ? "a block that was not in the list"
                             : "#" + std::to_string(place) + " (" +
                                   std::to_string(given.values[place - 1]) + ")";
+        if (std::find(blocks.begin(), block, *block) != block) {
+            shown += " again";
+        }
         separator = ", ";
     }
     return shown;
@@ -84,8 +88,20 @@ std::string ShowValues(const Chain& values, const std::string& separator) {
 
 std::string ShowChain(const Chain& values) { return "[" + ShowValues(values, " ") + "]"; }
 
+// "a cycle: node #3 points back to node #1", or "" for a chain that ends.
+std::string ShowCycle(const ChainWalk& walk) {
+    if (walk.backTo == 0) {
+        return "";
+    }
+    return "a cycle: node #" + std::to_string(walk.nodes.size()) + " points back to node #" +
+           std::to_string(walk.backTo);
+}
+
 std::string ShowList(ListaLinearEnc l) {
-    return ShowChain(Values(l)) + ", nElementos = " + std::to_string(l.nElementos);
+    const ChainWalk walk = WalkChain(l.inicio);
+    const std::string cycle = ShowCycle(walk);
+    return ShowChain(Values(l)) + (cycle.empty() ? "" : " (" + cycle + ")") +
+           ", nElementos = " + std::to_string(l.nElementos);
 }
 
 std::string ListCall(const std::string& function) { return function + "(l)"; }
@@ -115,10 +131,23 @@ std::string FullChain(const Chain& values) {
 }
 
 testing::AssertionResult ChainIs(const char* /*gotText*/, const char* /*expectedText*/,
-                                 const Chain& got, const Chain& expected) {
-    return Checked("chain", "chain", "left the chain", got == expected,
+                                 ListaLinearEnc got, const Chain& expected) {
+    const ChainWalk walk = WalkChain(got.inicio);
+    Chain values;
+    for (const No* node : walk.nodes) {
+        values.push_back(node->valor);
+    }
+    if (walk.backTo != 0) {
+        // Named by their places in the walk from the front, as the cycle
+        // leaves them; the canonical text is no chain a test expects.
+        const std::string cycle = ShowCycle(walk);
+        return Checked("chain", "chain", "left", false,
+                       Value(FullChain(expected), ShowChain(expected)),
+                       Value(FullChain(values) + " " + cycle, cycle));
+    }
+    return Checked("chain", "chain", "left", values == expected,
                    Value(FullChain(expected), ShowChain(expected)),
-                   Value(FullChain(got), ShowChain(got)));
+                   Value(FullChain(values), ShowChain(values)));
 }
 
 testing::AssertionResult CountIs(const char* /*gotText*/, const char* /*expectedText*/, int got,
@@ -144,11 +173,12 @@ testing::AssertionResult FreedAre(const char* /*gotText*/, const char* /*expecte
 
 testing::AssertionResult ResultValuesAre(const char* /*gotText*/, const char* /*expectedText*/,
                                          ListaLinearEnc got, const Chain& expected) {
+    const ChainWalk walk = WalkChain(got.inicio);
     const Chain values = Values(got);
-    return Checked("result", "result", "returned", values == expected,
+    return Checked("result", "result", "returned", values == expected && walk.backTo == 0,
                    Value(FullChain(expected),
                          ShowChain(expected) + ", nElementos = " + std::to_string(expected.size())),
-                   Value(FullChain(values), ShowList(got)));
+                   Value(FullChain(values) + ShowCycle(walk), ShowList(got)));
 }
 
 testing::AssertionResult ResultCountIs(const char* /*gotText*/, const char* /*expectedText*/,

@@ -35,8 +35,9 @@ void RecordListCase(const std::string& function, const std::string& call, ListaL
 // or "p = nullptr".
 void RecordChainCase(const std::string& function, const std::string& call, const No* p);
 
-// The values of the chain after the call.
-testing::AssertionResult ChainIs(const char* gotText, const char* expectedText, const Chain& got,
+// The values of the chain after the call; a chain that became a cycle, as
+// the node that points back and the node it points to.
+testing::AssertionResult ChainIs(const char* gotText, const char* expectedText, ListaLinearEnc got,
                                  const Chain& expected);
 
 // nElementos after the call.

@@ -15,12 +15,10 @@
 #endif
 
 void FreeChain(ListaLinearEnc& l) {
-    while (l.inicio != nullptr) {
-        No* const next = l.inicio->prox;
-        std::free(l.inicio);
-        l.inicio = next;
+    for (const No* node : WalkChain(l.inicio).nodes) {
+        std::free(const_cast<No*>(node));
     }
-    l.nElementos = 0;
+    l = ListaLinearEnc{nullptr, 0};
 }
 
 TestList::TestList(const Chain& frontToBack) {
@@ -37,21 +35,57 @@ TestList::TestList(const Chain& frontToBack) {
     }
 }
 
+ChainWalk WalkChain(const No* first) {
+    // Floyd's two pointers: a slow one a node at a time and a fast one two
+    // at a time meet only in a cycle, without remembering any node.
+    const No* slow = first;
+    const No* fast = first;
+    bool cycle = false;
+    while (fast != nullptr && fast->prox != nullptr) {
+        slow = slow->prox;
+        fast = fast->prox->prox;
+        if (slow == fast) {
+            cycle = true;
+            break;
+        }
+    }
+    ChainWalk walk;
+    if (!cycle) {
+        for (const No* p = first; p != nullptr; p = p->prox) {
+            walk.nodes.push_back(p);
+        }
+        return walk;
+    }
+    // From the front and from the meeting point, a node at a time, the two
+    // meet at the first node of the cycle.
+    const No* entry = first;
+    std::size_t before = 0;
+    while (entry != slow) {
+        entry = entry->prox;
+        slow = slow->prox;
+        before++;
+    }
+    const No* p = first;
+    for (std::size_t i = 0; i < before; i++, p = p->prox) {
+        walk.nodes.push_back(p);
+    }
+    do {
+        walk.nodes.push_back(p);
+        p = p->prox;
+    } while (p != entry);
+    walk.backTo = before + 1;
+    return walk;
+}
+
 Chain Values(ListaLinearEnc l) {
     Chain values;
-    for (No* p = l.inicio; p != nullptr; p = p->prox) {
-        values.push_back(p->valor);
+    for (const No* node : WalkChain(l.inicio).nodes) {
+        values.push_back(node->valor);
     }
     return values;
 }
 
-std::vector<const No*> Nodes(ListaLinearEnc l) {
-    std::vector<const No*> nodes;
-    for (No* p = l.inicio; p != nullptr; p = p->prox) {
-        nodes.push_back(p);
-    }
-    return nodes;
-}
+std::vector<const No*> Nodes(ListaLinearEnc l) { return WalkChain(l.inicio).nodes; }
 
 std::string ImprimeLine(const Chain& frontToBack) {
     std::string line = "# elementos: " + std::to_string(frontToBack.size()) + " [";

@@ -11,7 +11,8 @@
 // Values of a chain, front to back.
 using Chain = std::vector<int>;
 
-// Frees every node of the list's chain and leaves it empty, {nullptr, 0}.
+// Frees every node of the list's chain, each once even in a cycle, and leaves
+// it empty, {nullptr, 0}.
 void FreeChain(ListaLinearEnc& l);
 
 // A list owned by a test: built front to back from the values given, or taken
@@ -31,10 +32,21 @@ struct TestList {
     ~TestList() { FreeChain(l); }
 };
 
-// The values of the chain from the front, walked through prox.
+// The nodes of a chain from `first`, through prox, each once. A chain that
+// comes back to a node it has passed (a cycle) is walked up to the node
+// whose prox points back: `backTo` is then the place of the node it points
+// to, 1 for the first, and 0 for a chain that ends in nullptr.
+struct ChainWalk {
+    std::vector<const No*> nodes;
+    std::size_t backTo = 0;
+};
+ChainWalk WalkChain(const No* first);
+
+// The values of the chain from the front, walked through prox; of a cycle,
+// each node's once.
 Chain Values(ListaLinearEnc l);
 
-// The nodes of the chain from the front.
+// The nodes of the chain from the front; of a cycle, each once.
 std::vector<const No*> Nodes(ListaLinearEnc l);
 
 // The line Imprime writes for a list that holds these values, counted right.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "bstdrill/nroab.h"
+#include "testing/call_count.h"
 #include "testing/case_facts.h"
 
 // One table row of NroAB: a number of keys and the count of trees on them.
@@ -35,5 +36,21 @@ inline void CheckTreeCount(int (*nroab)(int), int n, int trees) {
 }
 
 inline void CheckTreeCount(const TreeCount& c) { CheckTreeCount(NroAB, c.n, c.trees); }
+
+// NroAB(n) by direct recursion with nothing remembered: 3^n calls in all, as
+// its statement says. Other base cases (n <= 1, say) make fewer, but not
+// fewer than 2^n; results kept in a table make about n^2, a loop 1.
+inline void CheckTreeCalls(int n) {
+    RecordCase("NroAB", "NroAB(" + std::to_string(n) + ")", "");
+    long most = 1;
+    long least = 1;
+    for (int i = 0; i < n; i++) {
+        most *= 3;
+        least *= 2;
+    }
+    const long calls =
+        CallsDuring(reinterpret_cast<const void*>(NroAB), [n] { static_cast<void>(NroAB(n)); });
+    EXPECT_TRUE(CallsAre(calls, least, most, std::to_string(most)));
+}
 
 #endif

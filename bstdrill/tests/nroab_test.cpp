@@ -21,4 +21,9 @@ INSTANTIATE_TEST_SUITE_P(NegativeKeyCountsGiveZero, NroABTest,
                          testing::Values(TreeCount{-1, 0}, TreeCount{-2, 0}, TreeCount{-19, 0}),
                          KeysName);
 
+#ifdef DRILL_COUNTS_CALLS
+// Direct recursion, where the build counts calls.
+TEST(NroABCallsTest, RecursesWithNothingRemembered) { CheckTreeCalls(8); }
+#endif
+
 }  // namespace

@@ -174,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(
                     StaleCountCase{"UnderstatedWalksByTheCount", {6, 7}, 1, 0, 7}),
     CaseName());
 
+// Ex3dver2 ignores nElementos: a count that misstates the chain changes nothing.
+class Ex3dver2StaleCountTest : public testing::TestWithParam<StaleCountCase> {};
+
+TEST_P(Ex3dver2StaleCountTest, IgnoresNElementos) {
+    const StaleCountCase& c = GetParam();
+    CheckKthFromEnd("Ex3dver2", Ex3dver2, c.chain, c.count, c.k, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ex3dver2StaleCountTest,
+                         testing::Values(StaleCountCase{"Understated", kFour, 1, 2, 4},
+                                         StaleCountCase{"Overstated", kFour, 10, 4, 6},
+                                         StaleCountCase{"OverstatedPastTheNodes", kFour, 10, 5,
+                                                        SEM_VALOR},
+                                         StaleCountCase{"ZeroForFourNodes", kFour, 0, 1, 5}),
+                         CaseName());
+
 struct MeanCase {
     const char* name;
     Chain chain;

@@ -95,4 +95,22 @@ INSTANTIATE_TEST_SUITE_P(
                             {"BelowSemValor", {INT_MIN, SEM_VALOR - 1}, SEM_VALOR}})),
     CaseName());
 
+#ifdef DRILL_COUNTS_CALLS
+// Each function recursive, as its statement asks, where the build counts calls.
+class CallsPerNodeTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(CallsPerNodeTest, CallsItselfOncePerNode) {
+    const std::string function = GetParam();
+    int (*call)(const No*) = function == "NumVal"    ? NumVal
+                             : function == "Produto" ? Produto
+                                                     : Maior;
+    CheckCallsPerNode(function, call, {4, 5, 6});
+}
+
+INSTANTIATE_TEST_SUITE_P(Recursion, CallsPerNodeTest, testing::Values("NumVal", "Produto", "Maior"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+#endif
+
 }  // namespace

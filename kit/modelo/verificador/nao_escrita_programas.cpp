@@ -17,3 +17,13 @@ void FuncaoAindaNaoEscrita(const char* funcao) {
     }
     std::fprintf(stderr, "%s ainda não foi escrita.\n", funcao);
 }
+
+// The programs link the recursive exercises as the tests do, compiled with
+// -finstrument-functions; the tests count calls in these hooks, and the
+// programs count nothing.
+#if defined(__GNUC__)
+extern "C" {
+__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void*, void*) {}
+__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void*, void*) {}
+}
+#endif

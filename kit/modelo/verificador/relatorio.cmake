@@ -108,19 +108,30 @@ macro(explain_case n function)
     aspect_text(aspect_shown "${function}" "${c${n}_aspect}")
     value_text(expected_shown "${c${n}_aspect}" "${c${n}_expected}")
     value_text(got_shown "${c${n}_aspect}" "${c${n}_got}")
-    hint_for(hint "${function}" "${c${n}_aspect}" "${c${n}_expected}" "${c${n}_got}"
-      "${c${n}_before}")
+    # Where the sanitizers saw a memory error, the values read may be any:
+    # a hint drawn from them could point away from the error.
+    if(c${n}_memory STREQUAL "" OR c${n}_got MATCHES "a cycle: ")
+      hint_for(hint "${function}" "${c${n}_aspect}" "${c${n}_expected}" "${c${n}_got}"
+        "${c${n}_before}" "${c${n}_call}")
+    endif()
   elseif(c${n}_outcome STREQUAL "failed" AND problem STREQUAL "")
     # A failure the case's facts do not describe: GoogleTest's own message.
     string(REPLACE "${KIT}/" "" problem "${c${n}_message}")
-  elseif(c${n}_outcome STREQUAL "crashed" AND (c${n}_memory MATCHES "ponteiro nulo" OR c${n}_event MATCHES "SIGSEGV|egmentation"))
-    hint_for(hint "${function}" null "" "" "${c${n}_before}")
+  elseif(c${n}_outcome STREQUAL "crashed" AND (c${n}_memory MATCHES "ponteiro nulo" OR
+         (c${n}_memory STREQUAL "" AND c${n}_event MATCHES "SIGSEGV|egmentation")))
+    # The null pointer's hint, where the sanitizers say it was one, or say
+    # nothing of a segmentation fault.
+    hint_for(hint "${function}" null "" "" "${c${n}_before}" "${c${n}_call}")
   endif()
   if(hint STREQUAL "" AND NOT c${n}_memory STREQUAL "")
     if(c${n}_memory MATCHES "^vazamento" AND "${function}" STREQUAL "Remove")
       set(hint "Remove precisa liberar com free o nó que tira da lista.")
     elseif(c${n}_memory MATCHES "^estouro de int" AND "${function}" MATCHES "^(Produto|NroAB)$")
       set(hint "Um resultado que não cabe num int vale os 32 bits menos significativos: calcule como std::uint32_t e só depois converta para int.")
+    elseif(c${n}_memory MATCHES "continuou ligado à lista" AND "${function}" STREQUAL "Remove")
+      set(hint "Antes do free, tire o nó da lista: ligue o anterior ao seguinte ou, se ele for o primeiro, faça l.inicio apontar para o seguinte.")
+    elseif(c${n}_memory MATCHES "^liberação dupla" AND "${function}" STREQUAL "Remove")
+      set(hint "Remove chama free uma vez só, no nó que tirou da lista.")
     elseif(c${n}_memory MATCHES "liberação dupla|já liberada" AND "${function}" STREQUAL "Remove")
       set(hint "Remove libera só o nó que tirou da lista, depois de religar o anterior ao seguinte, e não usa o nó depois do free.")
     endif()

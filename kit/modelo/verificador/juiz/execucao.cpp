@@ -569,10 +569,15 @@ bool Checker::Queue(HandIn& h, const std::string& test, int v) {
 }
 
 // Whether a case is left out, because its function has already run out of
-// time in another case; if so, it is marked so.
+// time in another case; if so, it is marked so. Under the sanitizers, a case
+// that failed in the plain run still runs: what they say of it is the
+// evidence its report needs.
 bool Checker::LeaveOut(HandIn& h, int v, int position) {
     const std::string& function = h.cases[position]->function;
     if (function.empty() || h.outOfTime.count(function) == 0) {
+        return false;
+    }
+    if (v == 1 && h.results[0][position].outcome != "passed") {
         return false;
     }
     CaseResult& r = h.results[v][position];

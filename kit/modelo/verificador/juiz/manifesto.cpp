@@ -1,5 +1,6 @@
 #include "verificador/juiz/manifesto.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -130,6 +131,16 @@ bool ReadManifest(const std::string& text, std::vector<ManifestCase>& cases) {
 
 namespace {
 
+// A whole number in decimal, with its sign: nothing else in the text.
+bool ParseWhole(const std::string& text, long long& value) {
+    if (text.empty() || text.size() > 19) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && (std::isdigit(static_cast<unsigned char>(text.back())) != 0);
+}
+
 bool ParseBits(const std::string& text, std::uint64_t& bits) {
     if (text.size() != 16) {
         return false;
@@ -154,6 +165,15 @@ std::uint64_t Biased(std::uint64_t bits) {
 }  // namespace
 
 bool Matches(const std::string& compare, const std::string& expected, const std::string& got) {
+    if (compare == "faixa") {
+        const std::size_t dots = expected.find("..");
+        long long least = 0;
+        long long most = 0;
+        long long value = 0;
+        return dots != std::string::npos && ParseWhole(expected.substr(0, dots), least) &&
+               ParseWhole(expected.substr(dots + 2), most) && ParseWhole(got, value) &&
+               least <= value && value <= most;
+    }
     if (compare != "double") {
         return expected == got;
     }

@@ -15,7 +15,7 @@ namespace juiz {
 struct Check {
     std::string key;      // answer, chain, count, nodes, freed, result, ...
     std::string aspect;   // what the report says it checked
-    std::string compare;  // "texto", or "double" (16 hex digits of its bits)
+    std::string compare;  // "texto", "double" (16 hex digits of its bits) or "faixa" ("3..4")
     std::string expected;
     std::string expectedShown;
 };
