@@ -33,7 +33,8 @@ file(MAKE_DIRECTORY "${OUT}")
 
 # The kit's files, as paths from its folder, sorted; its build folder left out.
 file(GLOB_RECURSE kit_files LIST_DIRECTORIES false RELATIVE "${KIT}" "${KIT}/*")
-list(FILTER kit_files EXCLUDE REGEX "^build/")
+# Nor its pages: a grader runs the checker, and nobody reads them there.
+list(FILTER kit_files EXCLUDE REGEX "^(build|docs)/")
 list(SORT kit_files)
 set(extras "${here}/resultado_corretor.cmake")
 set(hidden "")
@@ -49,7 +50,7 @@ endif()
 
 if(BUNDLE STREQUAL "gradescope")
   set(staged "${OUT}/autograder")
-  file(COPY "${KIT}/" DESTINATION "${staged}/kit" PATTERN build EXCLUDE)
+  file(COPY "${KIT}/" DESTINATION "${staged}/kit" PATTERN build EXCLUDE PATTERN docs EXCLUDE)
   file(COPY ${extras} DESTINATION "${staged}/kit/verificador")
   if(hidden)
     configure_file("${hidden}" "${staged}/kit/verificador/ocultos/casos.txt" COPYONLY)

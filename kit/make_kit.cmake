@@ -42,6 +42,14 @@ set(copied
   bstdrill/tests/bstdrill.expected
   cmake/DrillGoogleTest.cmake
   .clang-format)
+# The program pages, which explain each exercise with pictures of the real
+# memory, and what they link to: the stepping page and its scenes, and the
+# performance page. Offline, like the rest of the kit.
+set(copied_docs
+  docs/listdrill.md docs/recdrill.md docs/bstdrill.md docs/performance.md
+  docs/performance/*.svg
+  docs/passo-a-passo/index.html docs/passo-a-passo/passo.css docs/passo-a-passo/passo.js
+  docs/passo-a-passo/desenho.js docs/passo-a-passo/cenas/*.js docs/passo-a-passo/figuras/*.svg)
 set(test_folders list/tests listdrill/tests recdrill/tests bstdrill/tests)
 set(left_out_tests bstdrill/tests/nroab_slow_test.cpp)
 # The tests' support, but for the seams of the programs' test builds.
@@ -49,11 +57,13 @@ set(left_out_support testing/seams.cpp)
 
 set(header_comment [=[
 // Kit do aluno: escreva aqui o corpo de cada função, no lugar da linha
-// AindaNaoEscrita(...) e do return que a segue. O que cada função deve fazer
-// está no comentário dela no cabeçalho (.h) de mesmo nome.
+// AindaNaoEscrita(...) e, se houver, do return que a segue. O enunciado de
+// cada função, em português e em inglês, está no comentário dela no
+// cabeçalho (.h) de mesmo nome.
 // Student kit: write each function's body here, in place of the
-// AindaNaoEscrita(...) line and the return after it. What each function must
-// do is in its comment in the header (.h) of the same name.
+// AindaNaoEscrita(...) line and of the return after it, where there is one.
+// Each function's statement, in Portuguese and English, is in its comment in
+// the header (.h) of the same name.
 ]=])
 
 # CMake lists split at ";" and treat "[" and "]" specially, so each line is
@@ -205,10 +215,18 @@ function(make_stubs file out)
   endif()
 
   # The comment for the student first; the stubs' own header after the
-  # includes of the file.
+  # includes of the file. What a beginner's first lines use (NULL, malloc
+  # and free) is included in every file, whether the solution needs it or not.
   string(SUBSTRING "${text}" 0 ${last_include_end} includes)
   string(SUBSTRING "${text}" ${last_include_end} -1 rest)
-  set(text "${header_comment}\n${includes}\n#include \"verificador/nao_escrita.h\"\n${rest}")
+  set(for_student "")
+  if(NOT includes MATCHES "#include <cstddef>")
+    string(APPEND for_student "\n#include <cstddef>  // NULL")
+  endif()
+  if(NOT includes MATCHES "#include <cstdlib>")
+    string(APPEND for_student "\n#include <cstdlib>  // malloc, free")
+  endif()
+  set(text "${header_comment}\n${includes}${for_student}\n#include \"verificador/nao_escrita.h\"\n${rest}")
   restore("${text}" text)
   file(WRITE "${out}/${file}" "${text}")
 endfunction()
@@ -235,6 +253,15 @@ endfunction()
 
 foreach(relative IN LISTS copied)
   copy_file("${relative}")
+endforeach()
+foreach(pattern IN LISTS copied_docs)
+  file(GLOB matches RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${pattern}")
+  if(NOT matches)
+    message(FATAL_ERROR "${SOURCE_DIR}/${pattern}, which the kit needs, does not exist")
+  endif()
+  foreach(relative IN LISTS matches)
+    copy_file("${relative}")
+  endforeach()
 endforeach()
 foreach(folder IN LISTS test_folders)
   file(GLOB tests RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*_test.cpp")

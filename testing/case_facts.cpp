@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <sstream>
+#include <vector>
 
 #include "list/list.h"
 #include "testing/observations.h"
@@ -31,6 +34,61 @@ std::string DoubleBits(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%016" PRIx64, bits);
     return text;
+}
+
+// A fact's token ("@no:2:6") in English, for GoogleTest's own messages; the
+// checker's report renders the same tokens in Portuguese.
+std::string EnglishToken(const std::string& name, const std::vector<std::string>& numbers) {
+    const auto number = [&numbers](std::size_t i) {
+        return i < numbers.size() ? numbers[i] : std::string("?");
+    };
+    if (name == "no") {
+        return numbers.size() > 1 ? "#" + number(0) + " (" + number(1) + ")" : "#" + number(0);
+    }
+    if (name == "liberados") {
+        return number(0) + (number(0) == "1" ? " node" : " nodes");
+    }
+    if (name == "ciclo") {
+        return "a cycle: node #" + number(0) + " points back to node #" + number(1);
+    }
+    if (name == "no-de-l") {
+        return "node #" + number(0) + " of l";
+    }
+    if (name == "nenhum") {
+        return "none";
+    }
+    if (name == "novo") {
+        return "new";
+    }
+    if (name == "fora") {
+        return "a block that was not in the list";
+    }
+    if (name == "de-novo") {
+        return "again";
+    }
+    if (name == "so-novos") {
+        return "only new nodes";
+    }
+    return "@" + name;
+}
+
+// A value's text with each token of a fact in English.
+std::string English(const std::string& text) {
+    static const std::regex token("@([a-z-]+)((:-?[0-9]+)*)");
+    std::string english;
+    auto from = text.cbegin();
+    for (std::smatch m; std::regex_search(from, text.cend(), m, token); from = m.suffix().first) {
+        english.append(from, m.prefix().second);
+        std::vector<std::string> numbers;
+        std::stringstream parts(m[2].str());
+        for (std::string part; std::getline(parts, part, ':');) {
+            if (!part.empty()) {
+                numbers.push_back(part);
+            }
+        }
+        english += EnglishToken(m[1].str(), numbers);
+    }
+    return english.append(from, text.cend());
 }
 
 }  // namespace
@@ -64,7 +122,8 @@ testing::AssertionResult Checked(const std::string& key, const std::string& aspe
     if (!facts.before.empty()) {
         failure << " with " << facts.before;
     }
-    return failure << ": " << what << " " << got.shown << ", expected " << expected.shown;
+    return failure << ": " << what << " " << English(got.shown) << ", expected "
+                   << English(expected.shown);
 }
 
 std::string ShowInt(int value) {

@@ -21,7 +21,13 @@
 void RecordCase(const std::string& function, const std::string& call, const std::string& before);
 
 // A value as the checker compares it, in full, and as a report shows it (a
-// long chain shortened). Most values are shown as they are.
+// long chain shortened). Most values are shown as they are; facts about
+// nodes are tokens that each reader renders in its own language: "@no:2:6"
+// (node #2, holding 6), "@no:2", "@novo" (a node the call was not given),
+// "@fora" (a block that was no node of the list), "@de-novo" (freed again),
+// "@liberados:2" (2 nodes freed), "@nenhum", "@so-novos" (only new nodes),
+// "@no-de-l:2" (node #2 of the argument), "@ciclo:3:1" (node #3 points back
+// to node #1).
 struct Value {
     std::string canonical;
     std::string shown;

@@ -33,36 +33,39 @@ std::size_t PlaceOf(const void* block) {
     return at == given.places.end() ? 0 : at->second;
 }
 
-// "#2", or "new" for a node the call was not given.
-std::string NodeName(const void* node) {
+// A node as a fact (case_facts.h): "@no:2", or "@novo" for a node the call
+// was not given.
+std::string NodeFact(const void* node) {
     const std::size_t place = PlaceOf(node);
-    return place == 0 ? "new" : "#" + std::to_string(place);
+    return place == 0 ? "@novo" : "@no:" + std::to_string(place);
 }
 
-// "#1 #2 #4", or "none".
+// "@no:1 @no:2 @no:4", or "@nenhum".
 std::string ShowNodes(const std::vector<const No*>& nodes) {
     if (nodes.empty()) {
-        return "none";
+        return "@nenhum";
     }
     std::string shown;
     for (const No* node : nodes) {
-        shown += (shown.empty() ? "" : " ") + NodeName(node);
+        shown += (shown.empty() ? "" : " ") + NodeFact(node);
     }
     return shown;
 }
 
-// "0 nodes", "1 node: #1 (6)", "2 nodes: #1 (6), #3 (4)".
+// "@liberados:0", "@liberados:1: @no:1:6", "@liberados:2: @no:1:6, @no:3:4";
+// a block freed a second time has "@de-novo" after it, one not in the list is
+// "@fora".
 std::string ShowFreed(const std::vector<const void*>& blocks) {
-    std::string shown = std::to_string(blocks.size()) + (blocks.size() == 1 ? " node" : " nodes");
+    std::string shown = "@liberados:" + std::to_string(blocks.size());
     const char* separator = ": ";
     for (auto block = blocks.begin(); block != blocks.end(); ++block) {
         const std::size_t place = PlaceOf(*block);
         shown += separator;
-        shown += place == 0 ? "a block that was not in the list"
-                            : "#" + std::to_string(place) + " (" +
-                                  std::to_string(given.values[place - 1]) + ")";
+        shown += place == 0 ? "@fora"
+                            : "@no:" + std::to_string(place) + ":" +
+                                  std::to_string(given.values[place - 1]);
         if (std::find(blocks.begin(), block, *block) != block) {
-            shown += " again";
+            shown += " @de-novo";
         }
         separator = ", ";
     }
@@ -88,13 +91,12 @@ std::string ShowValues(const Chain& values, const std::string& separator) {
 
 std::string ShowChain(const Chain& values) { return "[" + ShowValues(values, " ") + "]"; }
 
-// "a cycle: node #3 points back to node #1", or "" for a chain that ends.
+// "@ciclo:3:1": node #3 points back to node #1; "" for a chain that ends.
 std::string ShowCycle(const ChainWalk& walk) {
     if (walk.backTo == 0) {
         return "";
     }
-    return "a cycle: node #" + std::to_string(walk.nodes.size()) + " points back to node #" +
-           std::to_string(walk.backTo);
+    return "@ciclo:" + std::to_string(walk.nodes.size()) + ":" + std::to_string(walk.backTo);
 }
 
 std::string ShowList(ListaLinearEnc l) {
@@ -193,13 +195,13 @@ testing::AssertionResult ResultCountIs(const char* /*gotText*/, const char* /*ex
 testing::AssertionResult AreNewNodes(const char* /*gotText*/, const char* /*expectedText*/,
                                      ListaLinearEnc got,
                                      const std::vector<const No*>& argumentNodes) {
-    std::string reused = "only new nodes";
+    std::string reused = "@so-novos";
     for (const No* node : Nodes(got)) {
         if (std::count(argumentNodes.begin(), argumentNodes.end(), node) > 0) {
-            reused = "node " + NodeName(node) + " of l";
+            reused = "@no-de-l:" + std::to_string(PlaceOf(node));
             break;
         }
     }
-    return Checked("result_nodes", "result", "returned a list holding", reused == "only new nodes",
-                   Value("only new nodes"), Value(reused));
+    return Checked("result_nodes", "result", "returned a list holding", reused == "@so-novos",
+                   Value("@so-novos"), Value(reused));
 }

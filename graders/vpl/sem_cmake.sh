@@ -13,7 +13,7 @@ if ! "${CXX:-c++}" -std=c++17 -I. \
         list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp \
         list/tests/*_test.cpp listdrill/tests/*_test.cpp recdrill/tests/*_test.cpp \
         bstdrill/tests/*_test.cpp \
-        testing/case_facts.cpp testing/list_facts.cpp testing/list_checks.cpp \
+        testing/case_facts.cpp testing/call_count.cpp testing/list_facts.cpp testing/list_checks.cpp \
         testing/list_support.cpp testing/observations.cpp testing/hidden_cases.cpp \
         testing/free_log.cpp verificador/principal.cpp verificador/nao_escrita_testes.cpp \
         -Wl,--wrap=free -lgtest -pthread -o testes 2>&1; then

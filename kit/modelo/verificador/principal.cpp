@@ -31,6 +31,7 @@
 // checker beyond what it can check: it compares what the cases observed with
 // the values it holds, and limits this process from outside.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,7 +163,14 @@ int Serve(const std::vector<Case>& cases, rlim_t seconds) {
         const Case& c = *found;
         Report({"inicio", c.number, c.name});
         std::fflush(nullptr);
-        const pid_t child = fork();
+        // A fork refused for the number of processes may be another
+        // program's moment (the same user's compilers, a class graded
+        // beside): tried again for a second before the case is lost.
+        pid_t child = fork();
+        for (int tries = 0; child < 0 && errno == EAGAIN && tries < 20; tries++) {
+            usleep(50000);
+            child = fork();
+        }
         if (child < 0) {
             Report({"estado", c.number, "falhou", "fork", "0", "0"});
             continue;

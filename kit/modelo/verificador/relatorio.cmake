@@ -110,7 +110,7 @@ macro(explain_case n function)
     value_text(got_shown "${c${n}_aspect}" "${c${n}_got}")
     # Where the sanitizers saw a memory error, the values read may be any:
     # a hint drawn from them could point away from the error.
-    if(c${n}_memory STREQUAL "" OR c${n}_got MATCHES "a cycle: ")
+    if(c${n}_memory STREQUAL "" OR c${n}_got MATCHES "@ciclo:")
       hint_for(hint "${function}" "${c${n}_aspect}" "${c${n}_expected}" "${c${n}_got}"
         "${c${n}_before}" "${c${n}_call}")
     endif()
@@ -131,7 +131,7 @@ macro(explain_case n function)
     elseif(c${n}_memory MATCHES "continuou ligado à lista" AND "${function}" STREQUAL "Remove")
       set(hint "Antes do free, tire o nó da lista: ligue o anterior ao seguinte ou, se ele for o primeiro, faça l.inicio apontar para o seguinte.")
     elseif(c${n}_memory MATCHES "^liberação dupla" AND "${function}" STREQUAL "Remove")
-      set(hint "Remove chama free uma vez só, no nó que tirou da lista.")
+      set(hint "Remove deve chamar free uma vez só, no nó que tirou da lista.")
     elseif(c${n}_memory MATCHES "liberação dupla|já liberada" AND "${function}" STREQUAL "Remove")
       set(hint "Remove libera só o nó que tirou da lista, depois de religar o anterior ao seguinte, e não usa o nó depois do free.")
     endif()

@@ -27,11 +27,14 @@ namespace {
 const char* const kVariants[] = {"plain", "san"};
 // The wall-clock time the runs of one hand-in may take, all told.
 const double kBudgetSeconds = 600;
-// The signal a process gets at its limit of CPU time.
+// The signal a process gets at its limit of CPU time, and the one at its
+// hard limit, for a process that catches the first.
 #if defined(_WIN32)
 const int kCpuLimitSignal = -1;
+const int kHardLimitSignal = -1;
 #else
 const int kCpuLimitSignal = SIGXCPU;
+const int kHardLimitSignal = SIGKILL;
 #endif
 // The time a test program may take to get to its first case: a few
 // milliseconds, unless the student's code stops it before its main.
@@ -1097,6 +1100,12 @@ void Checker::EndStep(Job& job, const Ending& ending) {
         step.outcome = "server";
         step.detail = ending.whyNot;
     } else if (ending.stoppedForTime || ending.cpuSeconds >= plan_.stepSeconds - 0.5 ||
+               (ending.signalled && ending.code == kCpuLimitSignal) ||
+               // Clang catches SIGXCPU and dies by the SIGKILL at the hard
+               // limit; the CPU time its rusage shows is then a tenth or so
+               // short of the limit (18.4 s at a limit of 21 s, measured).
+               (ending.signalled && ending.code == kHardLimitSignal &&
+                ending.cpuSeconds >= 0.75 * plan_.stepSeconds) ||
                (!ending.signalled && ending.code == 4 &&
                 ReadFile(step.log, 1 << 20).find("CPU time limit exceeded signal terminated") !=
                     std::string::npos)) {

@@ -28,7 +28,7 @@ struct Plan {
     double stepSeconds = 30;
     long long memoryBytes = 2LL << 30;
     long long fileBytes = 16LL << 20;
-    int processes = 16;
+    int processes = 64;                       // more than the user had when each step started
     std::vector<std::string> environment[2];  // plain, sanitizers
     std::vector<std::string> readOnly;        // seen by every sandbox
     std::vector<std::string> hidden;          // hidden from every sandbox
