@@ -551,7 +551,10 @@ def gradescope_case(args, case):
         with open(path, encoding="utf-8") as text:
             check(text.read() == first, f"after the attack {name}, results.json changed")
         results = gradescope_run(args, reference_files(args.source))
-        check(results["score"] == 16, f"the reference, right after {name}, scored {results['score']}")
+        failing = "\n".join(f"{test['name']}: {test.get('output', '')}"
+                             for test in results["tests"] if test.get("status") != "passed")
+        check(results["score"] == 16,
+              f"the reference, right after {name}, scored {results['score']}:\n{failing}")
         return
     if case == "referencia":
         files = reference_files(args.source)

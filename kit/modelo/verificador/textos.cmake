@@ -1,7 +1,7 @@
 # What the checker says, in Portuguese: what a case checked, its values, the
 # hints for common mistakes, and the sanitizers' reports as sentences.
-# Included by verificar.cmake, whose `all_functions` and `lines()` it uses, and
-# by the kit's CMakeLists.txt for a function's name it does not know.
+# Included by verificar.cmake, whose `all_functions` and `file_<function>` it
+# uses, and by the kit's CMakeLists.txt for a function's name it does not know.
 
 include("${CMAKE_CURRENT_LIST_DIR}/formato.cmake")
 

@@ -154,27 +154,6 @@ function(shown path variable)
 endfunction()
 shown("${sanitizer_log}" shown_sanitizer_log)
 
-# lines(<text> <variable>): the text as a list of lines. The characters that
-# CMake lists treat specially are held as control characters, which
-# restore_line() turns back.
-string(ASCII 1 semicolon_mark)
-string(ASCII 2 open_mark)
-string(ASCII 3 close_mark)
-function(lines text variable)
-  string(REPLACE ";" "${semicolon_mark}" text "${text}")
-  string(REPLACE "[" "${open_mark}" text "${text}")
-  string(REPLACE "]" "${close_mark}" text "${text}")
-  string(REPLACE "\r" "" text "${text}")
-  string(REPLACE "\n" ";" text "${text}")
-  set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
-function(restore_line variable)
-  set(line "${${variable}}")
-  string(REPLACE "${semicolon_mark}" ";" line "${line}")
-  string(REPLACE "${open_mark}" "[" line "${line}")
-  string(REPLACE "${close_mark}" "]" line "${line}")
-  set(${variable} "${line}" PARENT_SCOPE)
-endfunction()
 
 # The compiler's lines about one file (a regular expression of its path from
 # the folder the files were compiled in), without that folder, and the lines

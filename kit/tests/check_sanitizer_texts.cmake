@@ -1,0 +1,79 @@
+# cmake -P check_sanitizer_texts.cmake
+#
+# The sentences the report makes of the sanitizers' reports (textos.cmake,
+# analyze_sanitizer), one case per kind a beginner's code draws: each gives a
+# sentence in Portuguese, with the student's function, file and line where the
+# report has them, and blames the right function.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(verificador "${CMAKE_CURRENT_LIST_DIR}/../modelo/verificador")
+include("${verificador}/textos.cmake")
+
+set(all_functions Insere Remove Busca Imprime Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
+  NumVal Produto Maior NroAB)
+foreach(function Insere Remove Busca Imprime)
+  set(file_${function} list/list.cpp)
+endforeach()
+foreach(function Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h)
+  set(file_${function} listdrill/ex3.cpp)
+endforeach()
+
+set(frame_support "    #3 0x5 in CheckDistinct(ListaLinearEnc (*)(ListaLinearEnc)) /k/testing/list_checks.cpp:123")
+set(problems "")
+
+# check(<name> <case function> <expected fragment> <expected first blame> <report line>...)
+function(check name case_function fragment blame)
+  list(JOIN ARGN "\n" report)
+  analyze_sanitizer("${report}" "${case_function}")
+  string(FIND "${memory_sentence}" "${fragment}" at)
+  if(at EQUAL -1)
+    string(APPEND problems "${name}: \"${memory_sentence}\" does not say \"${fragment}\"\n")
+  endif()
+  if(memory_sentence MATCHES "runtime error|division by|misaligned|member access|cannot be")
+    string(APPEND problems "${name}: English left in \"${memory_sentence}\"\n")
+  endif()
+  set(first_blame "")
+  if(memory_blames)
+    list(GET memory_blames 0 first_blame)
+  endif()
+  if(NOT blame STREQUAL "" AND NOT first_blame STREQUAL blame)
+    string(APPEND problems "${name}: blames ${memory_blames}, expected ${blame} first\n")
+  endif()
+  set(problems "${problems}" PARENT_SCOPE)
+endfunction()
+
+check(divisao-por-zero Ex3g "divisão por zero em listdrill/ex3.cpp:88" ""
+  "/k/listdrill/ex3.cpp:88:20: runtime error: division by zero")
+check(desalinhado Remove "acesso por um ponteiro inválido em list/list.cpp:30" ""
+  "/k/list/list.cpp:30:9: runtime error: member access within misaligned address 0x00000001e for type 'struct No', which requires 8 byte alignment")
+check(nao-inicializada-ubsan Ex3h "variável não inicializada, na lista que Ex3h devolveu" ""
+  "/k/testing/list_support.cpp:44:37: runtime error: member access within misaligned address 0xfefefefefefefefe for type 'const struct No', which requires 8 byte alignment"
+  "    #0 0x1 in WalkChain(No const*) /k/testing/list_support.cpp:44")
+check(nao-inicializada-asan Ex3h "variável não inicializada em Ex3h (listdrill/ex3.cpp:97)" Ex3h
+  "==1==ERROR: AddressSanitizer: SEGV on unknown address 0xaaaaaaaaaaaaaaaa (pc 0x1 bp 0x2 sp 0x3 T0)"
+  "    #0 0x1 in Ex3h(ListaLinearEnc) /k/listdrill/ex3.cpp:97")
+check(estouro-de-int Produto "estouro de int em recdrill/recursion.cpp:20: 50000 * 50000 não cabe num int" ""
+  "/k/recdrill/recursion.cpp:20:30: runtime error: signed integer overflow: 50000 * 50000 cannot be represented in type 'int'")
+check(troca-de-sinal Ex3b "estouro de int em listdrill/ex3.cpp:30: trocar o sinal de -2147483648" ""
+  "/k/listdrill/ex3.cpp:30:12: runtime error: negation of -2147483648 cannot be represented in type 'int'; cast to an unsigned type to negate this value to itself")
+check(desconhecido Ex3a "comportamento indefinido em listdrill/ex3.cpp:12: a mensagem do UndefinedBehaviorSanitizer está em build/verificar/sanitizers.log" ""
+  "/k/listdrill/ex3.cpp:12:5: runtime error: something new the sanitizer says")
+check(variavel-local-fora-do-escopo Ex3h "em Ex3h (listdrill/ex3.cpp:98), ao chamar Busca" Ex3h
+  "==1==ERROR: AddressSanitizer: stack-use-after-scope on address 0x7ff0 at pc 0x1 bp 0x2 sp 0x3"
+  "READ of size 4 at 0x7ff0 thread T0"
+  "    #0 0x1 in Busca(ListaLinearEnc, int) /k/list/list.cpp:41"
+  "    #1 0x2 in Ex3h(ListaLinearEnc) /k/listdrill/ex3.cpp:98"
+  "${frame_support}")
+check(liberacao-dupla Remove "liberação dupla: Remove (list/list.cpp:39) chamou free num bloco que já tinha sido liberado (antes, em Remove (list/list.cpp:36))" Remove
+  "==1==ERROR: AddressSanitizer: attempting double-free on 0x6020 in thread T0:"
+  "    #0 0x1 in free"
+  "    #1 0x2 in Remove(ListaLinearEnc&, int) /k/list/list.cpp:39"
+  ""
+  "freed by thread T0 here:"
+  "    #0 0x1 in free"
+  "    #1 0x2 in Remove(ListaLinearEnc&, int) /k/list/list.cpp:36")
+
+if(NOT problems STREQUAL "")
+  message(FATAL_ERROR "${problems}")
+endif()
