@@ -102,7 +102,7 @@ std::string ShowCycle(const ChainWalk& walk) {
 std::string ShowList(ListaLinearEnc l) {
     const ChainWalk walk = WalkChain(l.inicio);
     const std::string cycle = ShowCycle(walk);
-    return ShowChain(Values(l)) + (cycle.empty() ? "" : " (" + cycle + ")") +
+    return ShowChain(Values(walk)) + (cycle.empty() ? "" : " (" + cycle + ")") +
            ", nElementos = " + std::to_string(l.nElementos);
 }
 
@@ -135,10 +135,7 @@ std::string FullChain(const Chain& values) {
 testing::AssertionResult ChainIs(const char* /*gotText*/, const char* /*expectedText*/,
                                  ListaLinearEnc got, const Chain& expected) {
     const ChainWalk walk = WalkChain(got.inicio);
-    Chain values;
-    for (const No* node : walk.nodes) {
-        values.push_back(node->valor);
-    }
+    const Chain values = Values(walk);
     if (walk.backTo != 0) {
         // Named by their places in the walk from the front, as the cycle
         // leaves them; the canonical text is no chain a test expects.
@@ -176,7 +173,7 @@ testing::AssertionResult FreedAre(const char* /*gotText*/, const char* /*expecte
 testing::AssertionResult ResultValuesAre(const char* /*gotText*/, const char* /*expectedText*/,
                                          ListaLinearEnc got, const Chain& expected) {
     const ChainWalk walk = WalkChain(got.inicio);
-    const Chain values = Values(got);
+    const Chain values = Values(walk);
     return Checked("result", "result", "returned", values == expected && walk.backTo == 0,
                    Value(FullChain(expected),
                          ShowChain(expected) + ", nElementos = " + std::to_string(expected.size())),

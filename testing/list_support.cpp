@@ -77,13 +77,15 @@ ChainWalk WalkChain(const No* first) {
     return walk;
 }
 
-Chain Values(ListaLinearEnc l) {
+Chain Values(const ChainWalk& walk) {
     Chain values;
-    for (const No* node : WalkChain(l.inicio).nodes) {
+    for (const No* node : walk.nodes) {
         values.push_back(node->valor);
     }
     return values;
 }
+
+Chain Values(ListaLinearEnc l) { return Values(WalkChain(l.inicio)); }
 
 std::vector<const No*> Nodes(ListaLinearEnc l) { return WalkChain(l.inicio).nodes; }
 

@@ -45,6 +45,7 @@ ChainWalk WalkChain(const No* first);
 // The values of the chain from the front, walked through prox; of a cycle,
 // each node's once.
 Chain Values(ListaLinearEnc l);
+Chain Values(const ChainWalk& walk);
 
 // The nodes of the chain from the front; of a cycle, each once.
 std::vector<const No*> Nodes(ListaLinearEnc l);
