@@ -5,7 +5,8 @@
 namespace {
 
 const void* watched = nullptr;
-long entries = 0;
+Calls seen;
+long underway = 0;  // calls of the watched function not yet returned
 
 }  // namespace
 
@@ -16,24 +17,37 @@ extern "C" {
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 __attribute__((no_instrument_function)) void __cyg_profile_func_enter(void* function, void*) {
     if (function == watched) {
-        entries++;
+        seen.count++;
+        underway++;
+        seen.depth = underway > seen.depth ? underway : seen.depth;
     }
 }
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
-__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void*, void*) {}
+__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void* function, void*) {
+    if (function == watched) {
+        underway--;
+    }
+}
 }
 #endif
 
-long CallsDuring(const void* function, const std::function<void()>& run) {
-    entries = 0;
+Calls CallsDuring(const void* function, const std::function<void()>& run) {
+    seen = Calls{};
+    underway = 0;
     watched = function;
     run();
     watched = nullptr;
-    return entries;
+    return seen;
 }
 
 testing::AssertionResult CallsAre(long got, long least, long most, const std::string& shown) {
     return Checked("calls", "calls", "made", least <= got && got <= most,
+                   Value(std::to_string(least) + ".." + std::to_string(most), shown),
+                   Value(std::to_string(got)), Compare::Range);
+}
+
+testing::AssertionResult DepthIs(long got, long least, long most, const std::string& shown) {
+    return Checked("depth", "depth", "nested", least <= got && got <= most,
                    Value(std::to_string(least) + ".." + std::to_string(most), shown),
                    Value(std::to_string(got)), Compare::Range);
 }

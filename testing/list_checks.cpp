@@ -134,9 +134,10 @@ void CheckCallsPerNode(const std::string& function, int (*call)(const No*), cons
     RecordChainCase(function, function + "(p)", list.l.inicio);
 
     const long nodes = static_cast<long>(chain.size());
-    const long calls = CallsDuring(reinterpret_cast<const void*>(call),
-                                   [&] { static_cast<void>(call(list.l.inicio)); });
-    EXPECT_TRUE(CallsAre(calls, nodes, nodes + 1, std::to_string(nodes + 1)));
+    const Calls calls = CallsDuring(reinterpret_cast<const void*>(call),
+                                    [&] { static_cast<void>(call(list.l.inicio)); });
+    EXPECT_TRUE(CallsAre(calls.count, nodes, nodes + 1, std::to_string(nodes + 1)));
+    EXPECT_TRUE(DepthIs(calls.depth, nodes, nodes + 1, std::to_string(nodes + 1)));
 }
 
 void CheckChainAnswer(const std::string& function, int (*call)(const No*), const Chain& chain,

@@ -48,9 +48,12 @@ inline void CheckTreeCalls(int n) {
         most *= 3;
         least *= 2;
     }
-    const long calls =
+    const Calls calls =
         CallsDuring(reinterpret_cast<const void*>(NroAB), [n] { static_cast<void>(NroAB(n)); });
-    EXPECT_TRUE(CallsAre(calls, least, most, std::to_string(most)));
+    EXPECT_TRUE(CallsAre(calls.count, least, most, std::to_string(most)));
+    // NroAB(n) calls NroAB(n - 1), which calls NroAB(n - 2)...: n + 1 deep,
+    // or one or two less with other base cases.
+    EXPECT_TRUE(DepthIs(calls.depth, n - 1, n + 1, std::to_string(n + 1)));
 }
 
 #endif

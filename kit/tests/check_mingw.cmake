@@ -68,8 +68,9 @@ under_wine("the record run" juiz.exe registrar manifesto.txt
   testes_nroab=testes/testes_nroab_registro.exe)
 file(STRINGS "${BUILD_DIR}/manifesto.txt" cases REGEX "^caso\t")
 list(LENGTH cases case_count)
-if(NOT case_count EQUAL 18)
-  message(FATAL_ERROR "under wine, the record run gave ${case_count} cases of NroAB, not 18")
+# n = 0 to 14, three negative n, and the count of calls of NroAB(8).
+if(NOT case_count EQUAL 19)
+  message(FATAL_ERROR "under wine, the record run gave ${case_count} cases of NroAB, not 19")
 endif()
 
 string(CONCAT plan
@@ -82,7 +83,7 @@ file(WRITE "${BUILD_DIR}/plano.txt" "${plan}")
 under_wine("the check" juiz.exe verificar plano.txt "${KIT}" saida resultados)
 include("${BUILD_DIR}/resultados/resultados.cmake")
 set(failed 0)
-foreach(n RANGE 1 18)
+foreach(n RANGE 1 19)
   if(NOT c${n}_plain_not_written STREQUAL "NroAB" OR NOT c${n}_function STREQUAL "NroAB"
      OR NOT c${n}_plain_outcome MATCHES "^(passed|failed)$")
     message(FATAL_ERROR "under wine, the stub's case ${c${n}_name} is ${c${n}_plain_outcome}, "
@@ -92,9 +93,10 @@ foreach(n RANGE 1 18)
     math(EXPR failed "${failed} + 1")
   endif()
 endforeach()
-# The stub answers 0, which is right for the three negative numbers of keys.
-if(NOT failed EQUAL 15)
-  message(FATAL_ERROR "under wine, ${failed} of NroAB's cases failed on the stub, not 15")
+# The stub answers 0, which is right for the three negative numbers of keys,
+# and calls itself once, where NroAB(8) calls itself thousands of times.
+if(NOT failed EQUAL 16)
+  message(FATAL_ERROR "under wine, ${failed} of NroAB's cases failed on the stub, not 16")
 endif()
-message(STATUS "under wine, each of NroAB's 18 cases ran alone, said that NroAB is not "
+message(STATUS "under wine, each of NroAB's 19 cases ran alone, said that NroAB is not "
   "written, and the 15 the stub gets wrong failed")

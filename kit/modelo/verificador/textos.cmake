@@ -50,6 +50,8 @@ function(aspect_text variable function aspect)
     set(text "a lista devolvida")
   elseif(aspect STREQUAL "calls")
     set(text "quantas vezes ${function} foi chamada, contando a primeira chamada e as recursivas")
+  elseif(aspect STREQUAL "depth")
+    set(text "quantas chamadas de ${function} ficaram em andamento ao mesmo tempo, uma dentro da outra")
   else()
     set(text "${aspect}")
   endif()
@@ -60,7 +62,7 @@ endfunction()
 # come as tokens (testing/case_facts.h), rendered here: nodes are named by
 # their place in the list before the call ("@no:2" is "nº 2").
 function(value_text variable aspect value)
-  if(aspect STREQUAL "calls" AND value MATCHES "^[0-9]+$")
+  if(aspect MATCHES "^(calls|depth)$" AND value MATCHES "^[0-9]+$")
     plural(value ${value} "chamada" "chamadas")
   endif()
   if(value STREQUAL "@liberados:0")
@@ -123,6 +125,14 @@ function(hint_for variable function aspect expected got before)
 
   if(aspect STREQUAL "calls")
     calls_hint(hint "${function}" "${expected}" "${got}" "${before_values}" "${call}")
+
+  elseif(aspect STREQUAL "depth" AND function STREQUAL "NroAB")
+    set(hint "NroAB(n) deve chamar NroAB(n - 1), que chama NroAB(n - 2), e assim até NroAB(0): em ${call}, ${expected} chamadas ficam uma dentro da outra; na sua, no máximo ${got}. Chamadas feitas só para aumentar a conta não fazem a recursão.")
+
+  elseif(aspect STREQUAL "depth")
+    list(LENGTH before_values nodes)
+    plural(nodes_text ${nodes} "nó" "nós")
+    set(hint "${function} deve chamar a si mesma para o nó seguinte (p->prox): para uma cadeia de ${nodes_text}, ${expected} chamadas ficam uma dentro da outra; na sua, no máximo ${got}. Chamadas que não andam pela cadeia não fazem a recursão.")
 
   elseif(got MATCHES "@ciclo:([0-9]+):([0-9]+)")
     # The chain's own evidence: a hint about values or counts would not fit.

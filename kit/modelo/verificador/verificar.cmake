@@ -526,6 +526,12 @@ foreach(n RANGE 1 ${case_count})
       if(c${n}_outcome STREQUAL "passed")
         set(c${n}_outcome memory)
       endif()
+    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome MATCHES "^(crashed|failed)$")
+      # A case that fails only under the sanitizers fails, whether or not
+      # their report reached us: the output is the student's process's to
+      # silence.
+      set(c${n}_memory "o caso passou na versão comum dos testes, mas falhou na versão com os sanitizers, sem um relatório deles que o verificador pudesse ler; rode o comando da linha repetir para ver a saída.")
+      set(c${n}_outcome memory)
     endif()
   endif()
 endforeach()
