@@ -33,6 +33,8 @@ FILES = ["list/list.cpp", "listdrill/ex3.cpp", "recdrill/recursion.cpp", "bstdri
 FUNCTIONS = ["Insere", "Remove", "Busca", "Imprime", "Ex3a", "Ex3b", "Ex3c", "Ex3dver1",
              "Ex3dver2", "Ex3f", "Ex3g", "Ex3h", "NumVal", "Produto", "Maior", "NroAB"]
 CLEAN_EVALUATION_LIMIT = 90
+# The exit status of a case that cannot be tried here (CTest's SKIP_RETURN_CODE).
+SKIPPED = 77
 
 
 class Failure(Exception):
@@ -176,29 +178,48 @@ def path_without(work, names):
 NO_SANDBOX = ["bwrap"]
 
 
-def as_user(name):
+def own_user():
+    """A user id for this run alone, as VPL's jail gives each run a prisoner of
+    its range (MIN_PRISONER_UGID to MAX_PRISONER_UGID, 10000 to 20000 by
+    default), with no name and its own group, and as a Gradescope submission
+    has its container to itself: nothing the other tests run shares its count
+    of processes."""
+    import random
+    busy = set()
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                busy.add(os.stat(os.path.join("/proc", entry)).st_uid)
+            except OSError:
+                pass
+    while True:
+        uid = random.randrange(10000, 20000)
+        if uid not in busy:
+            return uid
+
+
+USER = own_user()
+
+
+def as_user(uid):
     """A preexec_fn that makes the process that user's, where this is root."""
     if os.geteuid() != 0:
         return None
-    import pwd
-    entry = pwd.getpwnam(name)
 
     def drop():
         os.setgroups([])
-        os.setgid(entry.pw_gid)
-        os.setuid(entry.pw_uid)
+        os.setgid(uid)
+        os.setuid(uid)
     return drop
 
 
-def give_to(path, name):
+def give_to(path, uid):
     """Makes a folder tree that user's, where this is root."""
     if os.geteuid() != 0:
         return
-    import pwd
-    entry = pwd.getpwnam(name)
     for root, folders, files in os.walk(path):
         for item in [root] + [os.path.join(root, f) for f in folders + files]:
-            os.lchown(item, entry.pw_uid, entry.pw_gid)
+            os.lchown(item, uid, uid)
 
 
 # What a student's code prints to change the grade or the layout, were it not
@@ -268,13 +289,13 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     if os.path.isdir(ready):
         env["VPL_KIT_PRONTO"] = ready
     env.update(environment or {})
-    # VPL evaluates as an unprivileged user, the same that the student's code
-    # runs as.
+    # VPL evaluates as an unprivileged user of the run's own, the same that
+    # the student's code runs as.
     # The kit copied in stays root's: a student's code that finds it cannot
     # change it for the cases that follow, as nothing of one VPL evaluation
     # reaches the next.
-    give_to(folder, "nobody")
-    drop = as_user("nobody")
+    give_to(folder, USER)
+    drop = as_user(USER)
     started = time.monotonic()
 
     def limit():
@@ -337,7 +358,7 @@ def vpl_case(args, case):
         subprocess.run(["cmake", "--build", "--preset", "verificar", "--target",
                         "verificador_base"], cwd=kit, check=True, capture_output=True)
         shutil.copytree(kit, ready, symlinks=True)
-        give_to(kit, "nobody")
+        give_to(kit, USER)
         for leftover in ["aluno", "resultados"]:
             shutil.rmtree(os.path.join(ready, "build", "verificar", leftover), ignore_errors=True)
         check(seconds < CLEAN_EVALUATION_LIMIT,
@@ -510,9 +531,10 @@ def gradescope_image(args):
     check(run.returncode == 0, f"preparar.sh failed:\n{run.stdout}{run.stderr}")
 
 
-def gradescope_run(args, files):
+def gradescope_run(args, files, user=None):
     """One submission, as Gradescope grades it in a container of the image:
-    the files in ROOT/submission, loose, and run_autograder; results.json."""
+    the files in ROOT/submission, loose, and run_autograder; results.json,
+    or the run itself where it wrote none."""
     root = gradescope_root(args)
     check(os.path.isdir(os.path.join(root, "source", "kit", "build")), "run the case imagem first")
     for folder in ["submission", "results", "verificacao"]:
@@ -523,11 +545,14 @@ def gradescope_run(args, files):
         shutil.copy(files[file], os.path.join(root, "submission", os.path.basename(file)))
     env = dict(os.environ, AUTOGRADER_RAIZ=root, PATH=path_without(args.work, NO_SANDBOX))
     if os.geteuid() == 0:
-        # The student's user; setup.sh makes one named aluno.
-        env["AUTOGRADER_USUARIO"] = "nobody"
+        # The student's user: setup.sh makes one named aluno, alone in its
+        # container; here, a user id of this run's own.
+        env["AUTOGRADER_USUARIO"] = user or str(USER)
     run = subprocess.run(["bash", os.path.join(root, "source", "run_autograder")], env=env,
                          capture_output=True, text=True, check=False)
     path = os.path.join(root, "results", "results.json")
+    if user is not None and not os.path.exists(path):
+        return run
     check(os.path.exists(path), f"no results.json:\n{run.stdout}{run.stderr}")
     with open(path, encoding="utf-8") as text:
         return json.load(text)
@@ -555,6 +580,20 @@ def gradescope_case(args, case):
                              for test in results["tests"] if test.get("status") != "passed")
         check(results["score"] == 16,
               f"the reference, right after {name}, scored {results['score']}:\n{failing}")
+        return
+    if case == "sem_usuario":
+        # The student's user missing from the image (setup.sh did not make
+        # it): nothing of the student's runs, as root least of all, and the
+        # autograder fails, which Gradescope shows as its own failure.
+        if os.geteuid() != 0:
+            print("only where this runs as root: the student's user is root's to drop to")
+            sys.exit(SKIPPED)
+        run = gradescope_run(args, reference_files(args.source), user="aluno-que-nao-existe")
+        check(isinstance(run, subprocess.CompletedProcess) and run.returncode != 0,
+              f"a missing user still gave a grade: {run}")
+        said = " ".join(run.stderr.split())
+        check("Sem avaliação e sem nota" in said and
+              "não pode rodar como o usuário aluno-que-nao-existe" in said, run.stderr)
         return
     if case == "referencia":
         files = reference_files(args.source)

@@ -5,6 +5,8 @@
 #       [-D ERRADA=<kit/erradas/<name>.diff>] [-D QUEBRAR=<exercise file>] -P check_kit_run.cmake
 # cmake -D KIT=<copy of the kit> -D FILES_FROM=<the generated kit> -D EXPECT=ataque
 #       -D ATAQUE=<kit/ataques/<name>.diff> -D REFERENCE=<project root> -P check_kit_run.cmake
+# cmake -D KIT=<copy of the kit> -D FILES_FROM=<project root> -D EXPECT=reference
+#       -D OUTROS_PROCESSOS=<threads> -D PYTHON=<python3> -P check_kit_run.cmake
 #
 # Puts the four exercise files of FILES_FROM into the kit (the generated kit's
 # stubs, or the project's reference files), makes the change of ERRADA to
@@ -69,6 +71,26 @@ if(DEFINED ATAQUE)
   apply_diff("${ATAQUE}" "${KIT}" ${files})
 endif()
 
+# With OUTROS_PROCESSOS, the check runs where bubblewrap does not work (as on
+# a system that forbids the user namespaces it needs: a bwrap that fails comes
+# first on the PATH), beside another program of the same user that starts and
+# ends that many threads all along (outros_processos.py): outside a sandbox,
+# they count against every case's limit of processes.
+set(crowd)
+set(path_prefix)
+if(DEFINED OUTROS_PROCESSOS)
+  require_arguments(PYTHON)
+  set(failing "${KIT}-bwrap-falha")
+  file(MAKE_DIRECTORY "${failing}")
+  file(WRITE "${failing}/bwrap" "#!/bin/sh\necho 'bwrap: No permissions to create new namespace' >&2\nexit 1\n")
+  file(CHMOD "${failing}/bwrap" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # The student's code runs as nobody where the check runs as root.
+  set(crowd COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/outros_processos.py"
+    "${OUTROS_PROCESSOS}" nobody)
+  set(path_prefix "${CMAKE_COMMAND}" -E env "PATH=${failing}:$ENV{PATH}")
+endif()
+
 # The commands, as the pages give them, for Ex3a; run for FUNCAO.
 set(pages "${KIT}/README.md")
 set(back "")
@@ -108,7 +130,7 @@ function(run command)
   endif()
   separate_arguments(arguments UNIX_COMMAND "${command}")
   list(POP_FRONT arguments)
-  execute_process(COMMAND "${CMAKE_COMMAND}" ${arguments}
+  execute_process(${crowd} COMMAND ${path_prefix} "${CMAKE_COMMAND}" ${arguments}
     WORKING_DIRECTORY "${KIT}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   set(status "${status}" PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)

@@ -373,6 +373,13 @@ if(NOT DEFINED RESULTADOS)
 
   execute_process(COMMAND "${JUIZ}" verificar "${plan_file}" "${FONTES}" "${output_dir}" "${results}"
     RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(status STREQUAL "1" AND DEFINED CORRETOR)
+    # The runner refused before it ran anything of the student's (a sandbox
+    # or a user that is not there): no one is graded for the server's setup.
+    string(REGEX REPLACE "^juiz: " "" err "${err}")
+    corretor_sem_nota(${CORRETOR} "o verificador não pôde começar" "${err}" "${CORRETOR_SAIDA}")
+    return()
+  endif()
   if(NOT status STREQUAL "0" OR NOT EXISTS "${results}/resultados.cmake")
     message(FATAL_ERROR "O verificador não conseguiu rodar os testes (${status}):\n${err}")
   endif()
@@ -526,6 +533,11 @@ foreach(n RANGE 1 ${case_count})
       if(c${n}_outcome STREQUAL "passed")
         set(c${n}_outcome memory)
       endif()
+    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome STREQUAL "crashed"
+           AND output MATCHES "LeakSanitizer has encountered a fatal error")
+      # The runner ran it twice: both times, LeakSanitizer could not look.
+      set(c${n}_memory "o LeakSanitizer, que procura vazamentos de memória, não conseguiu examinar este caso, nem na segunda tentativa: ele parou com um erro fatal, o que em geral quer dizer que o sistema não o deixou criar uma thread (o limite de processos do seu usuário estava esgotado). Feche outros programas e rode a verificação de novo; se continuar, rode o comando da linha repetir para ver a saída.")
+      set(c${n}_outcome memory)
     elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome MATCHES "^(crashed|failed)$")
       # A case that fails only under the sanitizers fails, whether or not
       # their report reached us: the output is the student's process's to

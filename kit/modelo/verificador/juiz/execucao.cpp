@@ -40,6 +40,10 @@ const int kHardLimitSignal = SIGKILL;
 // milliseconds, unless the student's code stops it before its main.
 const double kStartSeconds = 10;
 const std::string kEndOfCase = "\n===== verificador: fim do caso ";
+// What LeakSanitizer says when it cannot examine the program: it needs a
+// thread the system may refuse (the user's count of processes is full), or
+// ptrace, which some containers forbid.
+const std::string kLeaksNotExamined = "LeakSanitizer has encountered a fatal error";
 
 int Variant(const std::string& name) { return name == "san" ? 1 : 0; }
 
@@ -251,6 +255,8 @@ struct HandIn {
     // The functions with a case that ran out of time: they are not done
     // whatever the rest do, and their cases not yet run are left out.
     std::set<std::string> outOfTime;
+    // The cases under the sanitizers run a second time (kLeaksNotExamined).
+    std::set<int> examinedAgain;
 };
 
 // A run under way: what it is, for whom, and, for a test program, the cases
@@ -269,6 +275,7 @@ struct Job {
     std::string output;
     std::string error;
     bool leaksOff = false;
+    bool again = false;  // the sanitizers' trial run, a second time
     // A link whose executable goes outside the hand-in's folder writes it
     // there first; the runner moves it into place.
     std::string staged;
@@ -359,7 +366,7 @@ private:
     bool StartTests(HandIn& h);
     void Feed(Runner::Id id, Job& job);
     bool StartPrograms(HandIn& h);
-    void StartProbe(HandIn& h);
+    void StartProbe(HandIn& h, bool leaksOff = false, bool again = false);
     void StartReport(HandIn& h);
     bool AllDone(const HandIn& h) const;
 
@@ -517,19 +524,21 @@ bool Checker::StartStep(HandIn& h) {
     return false;
 }
 
-void Checker::StartProbe(HandIn& h) {
+void Checker::StartProbe(HandIn& h, bool leaksOff, bool again) {
     probeStarted_ = true;
     probe_ = "running";
     Launch launch = StudentLaunch(h, 60, 120, false);
     launch.argv = plan_.probe;
     launch.environment = plan_.environment[1];
     for (std::string& variable : launch.environment) {
-        variable = ReplaceAll(variable, "@VAZAMENTOS@", "1");
+        variable = ReplaceAll(variable, "@VAZAMENTOS@", leaksOff ? "0" : "1");
     }
     launch.output = h.source.results + "/sonda.txt";
     launch.limits.residentBytes = plan_.memoryBytes;
     Job job;
     job.kind = Job::Probe;
+    job.leaksOff = leaksOff;
+    job.again = again;
     Start(h, job, launch);
 }
 
@@ -1008,6 +1017,17 @@ void Checker::EndTests(Job& job, const Ending& ending) {
         from = at + marker.size();
     }
     std::deque<int>& waiting = h.queue[v][job.key];
+    for (int position : job.positions) {
+        // A case that LeakSanitizer could not examine says nothing of the
+        // student's code: it runs once more.
+        CaseResult& r = h.results[v][position];
+        if (v == 1 && r.done && r.outcome == "crashed" &&
+            r.output.find(kLeaksNotExamined) != std::string::npos &&
+            h.examinedAgain.insert(position).second) {
+            r = CaseResult();
+            waiting.push_back(position);
+        }
+    }
     if (job.sent >= 0) {
         // Asked for, never started: back in line.
         waiting.push_front(job.sent);
@@ -1044,20 +1064,9 @@ void Checker::EndProbe(Job& job, const Ending& ending) {
         return;
     }
     if (!job.leaksOff && output.find("LeakSanitizer") != std::string::npos) {
-        // LeakSanitizer needs ptrace, which some containers forbid.
-        HandIn& h = *job.handIn;
-        Launch launch = StudentLaunch(h, 60, 120, false);
-        launch.argv = plan_.probe;
-        launch.environment = plan_.environment[1];
-        for (std::string& variable : launch.environment) {
-            variable = ReplaceAll(variable, "@VAZAMENTOS@", "0");
-        }
-        launch.output = h.source.results + "/sonda.txt";
-        launch.limits.residentBytes = plan_.memoryBytes;
-        Job retry;
-        retry.kind = Job::Probe;
-        retry.leaksOff = true;
-        Start(h, retry, launch);
+        // Once more, for a thread refused for a moment; then without leaks,
+        // for a container that forbids ptrace.
+        StartProbe(*job.handIn, job.again, true);
         return;
     }
     probe_ = "failed";
@@ -1322,6 +1331,15 @@ bool Checker::Run(std::string& error) {
             }
             plan_.sandbox = false;
         }
+    }
+    if (runner_.UserMissing()) {
+        const std::string& user = runner_.UserName();
+        error = "o código do aluno não pode rodar como o usuário " + user +
+                ": ele não existe aqui, ou é o root. Crie um usuário sem privilégios (useradd "
+                "--system " +
+                user + ") ou indique outro / student code cannot run as the user " + user +
+                ": it does not exist here, or it is root.";
+        return false;
     }
     const std::string manifest = ReadFile(plan_.manifest);
     if (!ReadManifest(manifest, manifest_)) {

@@ -128,6 +128,8 @@ int Record(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Ends with status 1 only where it refused before running anything of the
+// student's: the graders give no grade for that, as for the server's fault.
 int CheckOne(const std::vector<std::string>& args, const std::string& self) {
     if (args.size() != 4) {
         return Fail("uso: juiz verificar <plano> <fontes> <saida> <resultados>");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -149,6 +150,10 @@ std::vector<ProcessInfo> Tree(long root, const std::vector<ProcessInfo>& all) {
     }
     return tree;
 }
+
+// Outside a sandbox, the processes and threads a step's user may start
+// besides the step's own.
+constexpr int kOthersRoom = 512;
 
 // Threads of the processes whose real user is `uid`.
 int ThreadsOf(unsigned uid) {
@@ -387,12 +392,19 @@ Runner::Runner(const std::string& user) {
     protectedIds_ = ProtectedIds();
 #endif
     if (geteuid() == 0) {
+        root_ = true;
         userName_ = user.empty() ? "nobody" : user;
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(userName_.c_str(), &end, 10);
         if (const passwd* entry = getpwnam(userName_.c_str())) {
             uid_ = entry->pw_uid;
             gid_ = entry->pw_gid;
-            drop_ = uid_ != 0;
+        } else if (!userName_.empty() && *end == '\0') {
+            // A user id with no name, as a container may run: its own group.
+            uid_ = static_cast<unsigned>(number);
+            gid_ = uid_;
         }
+        drop_ = uid_ != 0;
     }
 }
 
@@ -455,7 +467,12 @@ Runner::Id Runner::Start(const Launch& launch) {
     int processes = 0;
 #if defined(__linux__)
     if (launch.limits.processes > 0 && !launch.sandbox.on) {
-        processes = ThreadsOf(drop_ && asStudent ? uid_ : getuid()) + launch.limits.processes;
+        // Outside a sandbox the count is the whole user's: what the user had
+        // when the step started, what the step may add, and room for what the
+        // user's other programs start meanwhile, or a desktop that opens a
+        // window would make a correct case fail.
+        processes =
+            ThreadsOf(drop_ && asStudent ? uid_ : getuid()) + launch.limits.processes + kOthersRoom;
     }
     std::vector<sock_filter> filter;
     if (asStudent && !launch.sandbox.on) {

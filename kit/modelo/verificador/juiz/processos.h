@@ -97,9 +97,12 @@ public:
     // holds any more. Nothing a run starts outlives this call.
     void KillLeftBehind();
 
-    // Whether runs go out as another user, and as which.
+    // Whether runs go out as another user, and as which; where this is root
+    // and that user is neither a name the system knows nor a number, none
+    // may go out at all.
     bool DropsPrivileges() const;
     const std::string& UserName() const { return userName_; }
+    bool UserMissing() const { return root_ && !drop_; }
     // Makes a folder the student's user may write, where runs go out as it.
     void GiveTo(const std::string& path) const;
 
@@ -112,6 +115,7 @@ private:
     unsigned uid_ = 0;
     unsigned gid_ = 0;
     bool drop_ = false;
+    bool root_ = false;
     std::vector<long> protectedIds_;
     double lastScan_ = 0;
 
