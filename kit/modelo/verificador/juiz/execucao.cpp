@@ -1018,11 +1018,14 @@ void Checker::EndTests(Job& job, const Ending& ending) {
     }
     std::deque<int>& waiting = h.queue[v][job.key];
     for (int position : job.positions) {
-        // A case that LeakSanitizer could not examine says nothing of the
-        // student's code: it runs once more.
+        // A case that LeakSanitizer could not examine, and where no sanitizer
+        // reported anything, says nothing of the student's code: it runs once
+        // more.
         CaseResult& r = h.results[v][position];
         if (v == 1 && r.done && r.outcome == "crashed" &&
             r.output.find(kLeaksNotExamined) != std::string::npos &&
+            r.output.find("ERROR: AddressSanitizer") == std::string::npos &&
+            r.output.find("runtime error:") == std::string::npos &&
             h.examinedAgain.insert(position).second) {
             r = CaseResult();
             waiting.push_back(position);
