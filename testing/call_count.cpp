@@ -8,6 +8,14 @@ const void* watched = nullptr;
 Calls seen;
 long underway = 0;  // calls of the watched function not yet returned
 
+// A count of calls against the range the statement allows.
+testing::AssertionResult InRange(const std::string& aspect, const std::string& what, long got,
+                                 long least, long most, const std::string& shown) {
+    return Checked(aspect, aspect, what, least <= got && got <= most,
+                   Value(std::to_string(least) + ".." + std::to_string(most), shown),
+                   Value(std::to_string(got)), Compare::Range);
+}
+
 }  // namespace
 
 // The compiler's hooks. They are defined here, in the tests' support, so that
@@ -41,13 +49,9 @@ Calls CallsDuring(const void* function, const std::function<void()>& run) {
 }
 
 testing::AssertionResult CallsAre(long got, long least, long most, const std::string& shown) {
-    return Checked("calls", "calls", "made", least <= got && got <= most,
-                   Value(std::to_string(least) + ".." + std::to_string(most), shown),
-                   Value(std::to_string(got)), Compare::Range);
+    return InRange("calls", "made", got, least, most, shown);
 }
 
 testing::AssertionResult DepthIs(long got, long least, long most, const std::string& shown) {
-    return Checked("depth", "depth", "nested", least <= got && got <= most,
-                   Value(std::to_string(least) + ".." + std::to_string(most), shown),
-                   Value(std::to_string(got)), Compare::Range);
+    return InRange("depth", "nested", got, least, most, shown);
 }
