@@ -593,7 +593,7 @@ def gradescope_case(args, case):
               f"a missing user still gave a grade: {run}")
         said = " ".join(run.stderr.split())
         check("Sem avaliação e sem nota" in said and
-              "não pode rodar como o usuário aluno-que-nao-existe" in said, run.stderr)
+              "rodar como o usuário aluno-que-nao-existe, mas esse usuário não existe" in said, run.stderr)
         return
     if case == "referencia":
         files = reference_files(args.source)

@@ -377,7 +377,7 @@ if(NOT DEFINED RESULTADOS)
     # The runner refused before it ran anything of the student's (a sandbox
     # or a user that is not there): no one is graded for the server's setup.
     string(REGEX REPLACE "^juiz: " "" err "${err}")
-    corretor_sem_nota(${CORRETOR} "o verificador não pôde começar" "${err}" "${CORRETOR_SAIDA}")
+    corretor_sem_nota(${CORRETOR} "o verificador não pôde começar, por um problema na configuração do corretor" "${err}" "${CORRETOR_SAIDA}")
     return()
   endif()
   if(NOT status STREQUAL "0" OR NOT EXISTS "${results}/resultados.cmake")
@@ -536,7 +536,7 @@ foreach(n RANGE 1 ${case_count})
     elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome STREQUAL "crashed"
            AND output MATCHES "LeakSanitizer has encountered a fatal error")
       # The runner ran it twice: both times, LeakSanitizer could not look.
-      set(c${n}_memory "o LeakSanitizer, que procura vazamentos de memória, não conseguiu examinar este caso, nem na segunda tentativa: ele parou com um erro fatal, o que em geral quer dizer que o sistema não o deixou criar uma thread (o limite de processos do seu usuário estava esgotado). Feche outros programas e rode a verificação de novo; se continuar, rode o comando da linha repetir para ver a saída.")
+      set(c${n}_memory "o LeakSanitizer, que procura vazamentos de memória, não conseguiu examinar este caso, nem na segunda tentativa: ele parou com um erro fatal. Em geral isso não vem do seu código, e sim do sistema, que não deixou o LeakSanitizer criar a thread de que ele precisa (o seu usuário já estava com programas demais abertos); mas, sem esse exame, o caso não conta como aprovado. No seu computador, feche outros programas (o navegador, a IDE) e rode a verificação de novo; se continuar, rode o comando da linha repetir para ver a saída. No VPL ou no Gradescope, envie de novo e, se continuar, avise o professor.")
       set(c${n}_outcome memory)
     elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome MATCHES "^(crashed|failed)$")
       # A case that fails only under the sanitizers fails, whether or not

@@ -1337,11 +1337,21 @@ bool Checker::Run(std::string& error) {
     }
     if (runner_.UserMissing()) {
         const std::string& user = runner_.UserName();
-        error = "o código do aluno não pode rodar como o usuário " + user +
-                ": ele não existe aqui, ou é o root. Crie um usuário sem privilégios (useradd "
-                "--system " +
-                user + ") ou indique outro / student code cannot run as the user " + user +
-                ": it does not exist here, or it is root.";
+        const std::string where =
+            " (no Gradescope, em AUTOGRADER_USUARIO; no verificar.cmake, "
+            "em -D USUARIO=...)";
+        error = runner_.UserKnown()
+                    ? "o código do aluno deveria rodar como o usuário " + user +
+                          ", mas ele é o root, e o código do aluno nunca roda como root: indique "
+                          "outro usuário" +
+                          where + " / " + user + " is root, which student code never runs as."
+                    : "o código do aluno deveria rodar como o usuário " + user +
+                          ", mas esse usuário não existe neste sistema: crie-o sem privilégios "
+                          "(useradd --system --no-create-home " +
+                          user +
+                          "; no Gradescope, o setup.sh cria o usuário aluno: confira se "
+                          "a imagem foi gerada com ele) ou indique outro" +
+                          where + " / the user " + user + " does not exist on this system.";
         return false;
     }
     const std::string manifest = ReadFile(plan_.manifest);

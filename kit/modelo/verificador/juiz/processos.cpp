@@ -399,10 +399,12 @@ Runner::Runner(const std::string& user) {
         if (const passwd* entry = getpwnam(userName_.c_str())) {
             uid_ = entry->pw_uid;
             gid_ = entry->pw_gid;
+            known_ = true;
         } else if (!userName_.empty() && *end == '\0') {
             // A user id with no name, as a container may run: its own group.
             uid_ = static_cast<unsigned>(number);
             gid_ = uid_;
+            known_ = true;
         }
         drop_ = uid_ != 0;
     }

@@ -103,6 +103,7 @@ public:
     bool DropsPrivileges() const;
     const std::string& UserName() const { return userName_; }
     bool UserMissing() const { return root_ && !drop_; }
+    bool UserKnown() const { return known_; }  // by name or number
     // Makes a folder the student's user may write, where runs go out as it.
     void GiveTo(const std::string& path) const;
 
@@ -116,6 +117,7 @@ private:
     unsigned gid_ = 0;
     bool drop_ = false;
     bool root_ = false;
+    bool known_ = false;
     std::vector<long> protectedIds_;
     double lastScan_ = 0;
 
