@@ -533,10 +533,15 @@ foreach(n RANGE 1 ${case_count})
       if(c${n}_outcome STREQUAL "passed")
         set(c${n}_outcome memory)
       endif()
-    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome STREQUAL "crashed"
-           AND output MATCHES "LeakSanitizer has encountered a fatal error")
-      # The runner ran it twice: both times, LeakSanitizer could not look.
+    elseif(c${n}_san_outcome STREQUAL "unexamined")
+      # It made all its checks, twice, and both times LeakSanitizer could not
+      # look.
       set(c${n}_memory "o LeakSanitizer, que procura vazamentos de memória, não conseguiu examinar este caso, nem na segunda tentativa: ele parou com um erro fatal. Em geral isso não vem do seu código, e sim do sistema, que não deixou o LeakSanitizer criar a thread de que ele precisa (o seu usuário já estava com programas demais abertos); mas, sem esse exame, o caso não conta como aprovado. No seu computador, feche outros programas (o navegador, a IDE) e rode a verificação de novo; se continuar, rode o comando da linha repetir para ver a saída. No VPL ou no Gradescope, envie de novo e, se continuar, avise o professor.")
+      if(c${n}_outcome STREQUAL "passed")
+        set(c${n}_outcome memory)
+      endif()
+    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_event STREQUAL "o caso não pôde ser iniciado")
+      set(c${n}_memory "o caso não pôde ser iniciado na versão com os sanitizers: o sistema recusou o processo novo dele (o seu usuário já estava com programas demais abertos?), e sem essa versão o caso não conta como aprovado. No seu computador, feche outros programas e rode a verificação de novo; no VPL ou no Gradescope, envie de novo e, se continuar, avise o professor.")
       set(c${n}_outcome memory)
     elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome MATCHES "^(crashed|failed)$")
       # A case that fails only under the sanitizers fails, whether or not

@@ -217,6 +217,7 @@ struct CaseResult {
     std::string got;
     std::string message;
     std::string notWritten;
+    bool allChecked = false;  // each check of the manifest made once, as it should be
     double cpu = 0;
     std::string output;
 };
@@ -307,7 +308,6 @@ private:
     // The sanitizers' trial run: not yet, running, ok, no_leaks, failed, none.
     std::string probe_ = "none";
     std::string probeNote_;
-    bool probeStarted_ = false;
     std::size_t nextRow_ = 0;
     double classStart_ = 0;
 
@@ -525,7 +525,6 @@ bool Checker::StartStep(HandIn& h) {
 }
 
 void Checker::StartProbe(HandIn& h, bool leaksOff, bool again) {
-    probeStarted_ = true;
     probe_ = "running";
     Launch launch = StudentLaunch(h, 60, 120, false);
     launch.argv = plan_.probe;
@@ -640,13 +639,6 @@ bool Checker::StartTests(HandIn& h) {
                     plainDone = plainDone && (h.cases[i]->test != test || h.results[0][i].done);
                 }
                 if (!plainDone) {
-                    continue;
-                }
-                if (!probeStarted_) {
-                    StartProbe(h);
-                    return true;
-                }
-                if (probe_ == "running") {
                     continue;
                 }
             }
@@ -828,6 +820,16 @@ bool Checker::StartNext(HandIn& h) {
     if (h.finished) {
         return false;
     }
+    // The sanitizers' trial runs first, alone: once a hand-in's code runs,
+    // its processes could make the trial fail, which would turn leak
+    // checking off for every case.
+    if (probe_ == "not yet") {
+        StartProbe(h);
+        return true;
+    }
+    if (probe_ == "running") {
+        return false;
+    }
     return StartStep(h) || StartTests(h) || StartPrograms(h);
 }
 
@@ -954,6 +956,7 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
     const bool named =
         seen.started.size() == 1 && seen.started[0] == listed.name &&
         std::find(seen.ended.begin(), seen.ended.end(), listed.name) != seen.ended.end();
+    r.allChecked = !missing && !mismatch && !repeated && named;
     if (listed.function.empty() && mismatch) {
         // A test of no one function: its facts go to the report as a message.
         r.message = r.got + " (esperado: " + r.expected + ")";
@@ -1018,17 +1021,21 @@ void Checker::EndTests(Job& job, const Ending& ending) {
     }
     std::deque<int>& waiting = h.queue[v][job.key];
     for (int position : job.positions) {
-        // A case that LeakSanitizer could not examine, and where no sanitizer
-        // reported anything, says nothing of the student's code: it runs once
-        // more.
+        // A case that made all its checks and then could not be examined by
+        // LeakSanitizer, with no sanitizer reporting anything, says nothing of
+        // the student's code: it runs once more, and a second time is
+        // "unexamined".
         CaseResult& r = h.results[v][position];
-        if (v == 1 && r.done && r.outcome == "crashed" &&
+        if (v == 1 && r.done && r.outcome == "crashed" && r.allChecked &&
             r.output.find(kLeaksNotExamined) != std::string::npos &&
             r.output.find("ERROR: AddressSanitizer") == std::string::npos &&
-            r.output.find("runtime error:") == std::string::npos &&
-            h.examinedAgain.insert(position).second) {
-            r = CaseResult();
-            waiting.push_back(position);
+            r.output.find("runtime error:") == std::string::npos) {
+            if (h.examinedAgain.insert(position).second) {
+                r = CaseResult();
+                waiting.push_back(position);
+            } else {
+                r.outcome = "unexamined";
+            }
         }
     }
     if (job.sent >= 0) {
