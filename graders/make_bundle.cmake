@@ -36,7 +36,7 @@ file(GLOB_RECURSE kit_files LIST_DIRECTORIES false RELATIVE "${KIT}" "${KIT}/*")
 # Nor its pages: a grader runs the checker, and nobody reads them there.
 list(FILTER kit_files EXCLUDE REGEX "^(build|docs)/")
 list(SORT kit_files)
-set(extras "${here}/resultado_corretor.cmake")
+set(extras "${here}/resultado_corretor.cmake" "${here}/recursos.sh")
 set(hidden "")
 if(DEFINED OCULTOS AND NOT OCULTOS STREQUAL "")
   if(NOT EXISTS "${OCULTOS}")

@@ -7,17 +7,22 @@
 #
 # The checker's resultado.json as a grader reads it, graded by the weights of
 # PESOS (verificador/nota.cmake). FALTANDO names the student's files that were
-# not handed in, which the kit's stubs stood for.
+# not handed in, which the kit's stubs stood for; USADOS, lines that say where a
+# grader found a file that was not at its path.
 #
-# vpl: VPL's comments and grade. A block per function, titled with its cases
-# passed and the total; for its first failing case, the facts as preformatted
-# lines and the hint as text. Then the programs, and last the one grade line.
+# vpl: VPL's comments and grade. First, before any title, the general lines,
+# the programs' and the grade's explanation; then a block per function, titled
+# with its cases passed and the total, with, for its first failing case, the
+# facts as preformatted lines and the hint as text; then a block per program
+# that went wrong; and last the one grade line.
 # Every text that may hold something the student's code wrote (values, output,
 # compiler messages) goes on a preformatted line, ">" first, with its carriage
 # returns shown as \r: no line of it can be VPL's "Grade :=>>", "Comment :=>>",
 # "<|--" or "--|>".
 #
-# gradescope: results.json, a test per function, its weight as max_score.
+# gradescope: results.json, a test per function, its weight as max_score;
+# every text as plain text ("output_format": "text"), which Gradescope would
+# otherwise read as HTML, losing the <char> of std::basic_ostream<char>.
 #
 # pesos: only reads PESOS, and fails where it cannot; RESULTADO and SAIDA are
 # not needed.
@@ -208,6 +213,10 @@ macro(corretor_escrever)
   else()
     list(APPEND general "Erros de memória não foram procurados: os sanitizers não foram usados, porque ${why_not}.")
   endif()
+  # Where a grader found a file somewhere else than at its path: from where.
+  foreach(used IN LISTS USADOS)
+    list(APPEND general "${used}")
+  endforeach()
   if(DEFINED FALTANDO AND NOT FALTANDO STREQUAL "")
     join_words(missing ${FALTANDO})
     list(LENGTH FALTANDO count)
@@ -239,11 +248,19 @@ macro(corretor_escrever)
 
   if(FORMATO STREQUAL "vpl")
     set(out "")
+    # VPL shows the lines before the first title always, and folds every
+    # line after a title under it, up to the next title: the general lines,
+    # the programs' and the grade's go first, outside every block.
     foreach(line IN LISTS general)
       # The sanitizers' reason may quote what the student's program printed.
       one_line(line "${line}")
       string(APPEND out "Comment :=>>${line}\n")
     endforeach()
+    foreach(program IN LISTS programs)
+      get(status_text programs ${program} status_text)
+      string(APPEND out "Comment :=>>Programa ${program}: ${status_text}.\n")
+    endforeach()
+    string(APPEND out "Comment :=>>${grade_line}\n")
     foreach(file IN LISTS files)
       diagnostics_of(title diagnostics "${file}")
       if(NOT diagnostics STREQUAL "")
@@ -257,10 +274,6 @@ macro(corretor_escrever)
       facts_text(facts vpl functions ${function} first_failure)
       string(APPEND out "<|--\n-${title}\n${weight}\n${facts}--|>\n")
     endforeach()
-    foreach(program IN LISTS programs)
-      get(status_text programs ${program} status_text)
-      string(APPEND out "Comment :=>>Programa ${program}: ${status_text}.\n")
-    endforeach()
     foreach(program IN LISTS explained_programs)
       get(detail programs ${program} detail)
       preformatted(lines "${detail}")
@@ -271,7 +284,6 @@ macro(corretor_escrever)
       preformatted(name "${other_case}")
       string(APPEND out "<|--\n-Outros testes, que usam várias funções juntas\n${name}\n${facts}--|>\n")
     endif()
-    string(APPEND out "Comment :=>>${grade_line}\n")
     string(APPEND out "Grade :=>>${grade}\n")
     file(WRITE "${SAIDA}" "${out}")
   else()
@@ -321,11 +333,11 @@ macro(corretor_escrever)
       string(APPEND tests ",\n")
     endif()
     string(APPEND tests "    {\"name\": ${name}, \"score\": ${score}, \"max_score\": ${max_score}, "
-      "\"status\": \"${passed}\", \"output\": ${text}}")
+      "\"status\": \"${passed}\", \"output\": ${text}, \"output_format\": \"text\"}")
   endforeach()
   json_number(score ${nota_centesimos})
   json_string(output "${output}")
-  file(WRITE "${SAIDA}" "{\n  \"score\": ${score},\n  \"output\": ${output},\n  \"tests\": [\n${tests}\n  ]\n}\n")
+  file(WRITE "${SAIDA}" "{\n  \"score\": ${score},\n  \"output\": ${output},\n  \"output_format\": \"text\",\n  \"tests\": [\n${tests}\n  ]\n}\n")
   endif()
 endmacro()
 
@@ -367,7 +379,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     endif()
     list(JOIN tail "\n" tail)
     json_string(output "A verificação parou antes do fim, depois de rodar o seu código; a nota é zero.\n\n${tail}")
-    file(WRITE "${SAIDA}" "{\"score\": 0, \"output\": ${output}}\n")
+    file(WRITE "${SAIDA}" "{\"score\": 0, \"output\": ${output}, \"output_format\": \"text\"}\n")
     return()
   endif()
   foreach(argument RESULTADO SAIDA)

@@ -13,8 +13,12 @@ fonte=$(cd "$(dirname "$0")" && pwd)
 kit="$fonte/kit"
 cp "$fonte/pesos.txt" "$kit/verificador/pesos.txt"
 cd "$kit"
+# As many compiles at once as the image's build grants CPUs and memory for.
+# shellcheck disable=SC1091 # in the kit, written by make_bundle.cmake
+. "$kit/verificador/recursos.sh"
+compilacoes=$(recursos_trabalhos "$(recursos_nucleos)" "$(recursos_memoria_mb)" 450 60)
 cmake --preset verificar
-cmake --build --preset verificar --target verificador_base --parallel "$(nproc 2> /dev/null || echo 1)"
+cmake --build --preset verificar --target verificador_base --parallel "$compilacoes"
 for segredo in "$kit/verificador/ocultos" "$kit/build/verificar/segredos"; do
     if [ -e "$segredo" ]; then
         chmod -R go-rwx "$segredo"

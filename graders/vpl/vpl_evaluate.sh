@@ -14,11 +14,20 @@
 #
 # Where the server lacks what the check needs (a C++ compiler, GoogleTest,
 # CMake 3.25 or newer), or cannot build the kit's own parts, vpl_execution says
-# so and prints no grade: no student is graded for the server's fault. Without
-# CMake, the student's files are still compiled with the tests in one compiler
-# command, to show the errors. Once the student's code has run, whatever
-# happens is graded: the decision is made from what the checker's runner saw,
-# never from a text the student's code could have written.
+# so, in one block with the packages to install, and prints no grade: no
+# student is graded for the server's fault. Without CMake, the student's files
+# are still compiled with the tests in one compiler command, to show the
+# errors. Where the jail stops the evaluation before its end (its time or its
+# memory ran out), the vpl_execution left from the start says that, with what
+# the activity grants, and prints no grade either.
+#
+# The jail counts the memory of every process of the evaluation together, so
+# compiles and cases run at once only as far as the activity's memory
+# (VPL_MAXMEMORY) and the CPUs really granted allow (recursos.sh).
+#
+# Once the student's code has run, whatever happens is graded: the decision is
+# made from what the checker's runner saw, never from a text the student's
+# code could have written.
 #
 # The whole script is one function, read before it runs: bash reads a script
 # as it goes, and the student's code, running as the same user, could change
@@ -29,8 +38,10 @@ principal() {
         # shellcheck disable=SC1091 # written by VPL
         . ./vpl_environment.sh
     fi
-    local minima=${VPL_GRADEMIN:-0}
-    local maxima=${VPL_GRADEMAX:-10}
+    # Moodle passes the grades with five decimals ('10.00000'): shown as 10.
+    local minima maxima
+    minima=$(printf '%s' "${VPL_GRADEMIN:-0}" | sed -e 's/\.0*$//' -e 's/\(\.[0-9]*[1-9]\)0*$/\1/')
+    maxima=$(printf '%s' "${VPL_GRADEMAX:-10}" | sed -e 's/\.0*$//' -e 's/\(\.[0-9]*[1-9]\)0*$/\1/')
     local pasta
     pasta=$(pwd)
     local kit="$pasta/kit-verificador"
@@ -64,15 +75,43 @@ principal() {
     # sem_nota <what went wrong> <text>: the server, or the activity's setup,
     # lacks something; no grade.
     sem_nota() {
+        : > "$saida"
         bloco "Sem avaliação e sem nota: $1" "$2"
         echo "Comment :=>>Avise o professor: o problema não está no seu código." >> "$saida"
         escreve_execucao
         exit 0
     }
 
+    # Until the evaluation ends, vpl_execution says it was interrupted: the
+    # jail runs it once this script ends, however it ended (vpl-jail-system,
+    # Jail::commandRequest), as when it stopped it for time or memory.
+    local tempo=${VPL_MAXTIME:-?}
+    local memoria_mb=""
+    if [ -n "$VPL_MAXMEMORY" ]; then
+        memoria_mb=$((VPL_MAXMEMORY / 1048576))
+    fi
+    bloco "Sem avaliação e sem nota: a avaliação foi interrompida" "$(printf '%s\n%s' \
+        "A avaliação parou antes do fim, sem chegar a uma nota: o servidor a interrompeu porque ela passou do limite de tempo ou de memória da atividade." \
+        "Os limites da atividade são ${tempo} segundos e ${memoria_mb:-?} MB; a verificação precisa de 512 MB e 240 segundos (veja a página do professor, docs/exercicios-professor.md).")"
+    echo "Comment :=>>Avise o professor: o problema não está no seu código." >> "$saida"
+    escreve_execucao
+    : > "$saida"
+
     # The first lines of a command's output, for a block.
     primeiras_linhas() {
         head -n 25 "$1"
+    }
+
+    # What the check needs from the server: a C++ compiler, GoogleTest and
+    # CMake 3.25 or newer. Whatever is missing is said in one block.
+    local faltam="" detalhes=""
+    falta() {
+        faltam="$faltam${faltam:+; }$1"
+        if [ -n "$2" ]; then
+            detalhes="$detalhes${detalhes:+
+
+}$2"
+        fi
     }
 
     # A C++ compiler: CXX, or the first of c++, g++ and clang++; CMake uses it too.
@@ -84,21 +123,41 @@ principal() {
             fi
         done
     fi
+    local compilador=sim
     if [ -z "$CXX" ] || ! command -v "$CXX" > /dev/null 2>&1; then
-        sem_nota "o servidor não tem um compilador de C++" \
+        compilador=""
+        falta "um compilador de C++ (pacote g++)" \
             "Nenhum compilador de C++ (c++, g++ ou clang++) foi encontrado no PATH."
     fi
     export CXX
 
     # GoogleTest: a test program built and linked the way the kit's tests are.
-    local sonda="$pasta/sonda-gtest"
-    mkdir -p "$sonda"
-    printf '%s\n' '#include <gtest/gtest.h>' 'TEST(Sonda, Liga) { SUCCEED(); }' > "$sonda/sonda.cpp"
-    if ! "$CXX" -std=c++17 "$sonda/sonda.cpp" -o "$sonda/sonda" -lgtest_main -lgtest -pthread \
-            > "$sonda/saida.txt" 2>&1; then
-        sem_nota "o servidor não conseguiu compilar um teste do GoogleTest" "$(printf '%s\n\n%s' \
-            "O compilador $CXX não conseguiu compilar e linkar um teste do GoogleTest. No Debian e no Ubuntu, o GoogleTest vem no pacote libgtest-dev." \
-            "$(primeiras_linhas "$sonda/saida.txt")")"
+    local gtest=""
+    if [ -n "$compilador" ]; then
+        local sonda="$pasta/sonda-gtest"
+        mkdir -p "$sonda"
+        printf '%s\n' '#include <gtest/gtest.h>' 'TEST(Sonda, Liga) { SUCCEED(); }' > "$sonda/sonda.cpp"
+        if "$CXX" -std=c++17 "$sonda/sonda.cpp" -o "$sonda/sonda" -lgtest_main -lgtest -pthread \
+                > "$sonda/saida.txt" 2>&1; then
+            gtest=sim
+        else
+            falta "o GoogleTest (pacote libgtest-dev)" "$(printf '%s\n\n%s' \
+                "O compilador $CXX não conseguiu compilar e linkar um teste do GoogleTest:" \
+                "$(primeiras_linhas "$sonda/saida.txt")")"
+        fi
+    fi
+
+    # CMake 3.25 or newer, asked before anything runs CMake: an older one
+    # would refuse what the kit's scripts use and read as another fault.
+    local versao
+    versao=$(cmake --version 2> /dev/null | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
+    # shellcheck disable=SC2086 # the two numbers, split on purpose
+    set -- $versao
+    if [ -z "$versao" ]; then
+        falta "o CMake 3.25 ou mais novo (pacote cmake)" "O comando cmake não foi encontrado no PATH."
+    elif [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
+        falta "o CMake 3.25 ou mais novo (o servidor tem o $1.$2)" \
+            "O cmake do servidor é o $1.$2; o kit precisa do 3.25 ou mais novo."
     fi
 
     # The kit, afresh for each evaluation, with the teacher's weights. The
@@ -126,23 +185,41 @@ principal() {
         fi
     done
 
-    # CMake 3.25 or newer runs the checker; without it, one compiler command
-    # builds the tests with the student's files, to show the errors, and no
-    # grade is given.
-    local versao
-    versao=$(cmake --version 2> /dev/null | sed -n 's/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
-    # shellcheck disable=SC2086 # the two numbers, split on purpose
-    set -- $versao
-    if [ -z "$versao" ] || [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
-        sh "$kit/verificador/sem_cmake.sh" "$kit" > "$pasta/sem_cmake.txt" 2>&1
-        sem_nota "o servidor não tem o CMake 3.25 ou mais novo" "$(printf '%s\n\n%s' \
-            "Sem o CMake 3.25 ou mais novo, o verificador não roda. Os seus arquivos foram compilados com os testes num único comando do compilador, só para mostrar o resultado:" \
-            "$(primeiras_linhas "$pasta/sem_cmake.txt")")"
+    if [ -n "$faltam" ]; then
+        local texto
+        texto="$(printf '%s\n\n%s\n\n%s' \
+            "Falta no servidor: $faltam. No Debian e no Ubuntu, o administrador do servidor de execução instala tudo com: apt-get install g++ make cmake libgtest-dev (no Ubuntu 22.04, esse CMake é o 3.22, antigo demais: veja na página do professor, docs/exercicios-professor.md, como instalar um mais novo)." \
+            "$detalhes")"
+        if [ -n "$compilador" ] && [ -n "$gtest" ]; then
+            # Without CMake, one compiler command, to show the student's errors.
+            sh "$kit/verificador/sem_cmake.sh" "$kit" > "$pasta/sem_cmake.txt" 2>&1
+            texto="$(printf '%s\n\n%s\n\n%s' "$texto" \
+                "Sem o CMake 3.25 ou mais novo, o verificador não roda. Os seus arquivos foram compilados com os testes num único comando do compilador, só para mostrar o resultado:" \
+                "$(primeiras_linhas "$pasta/sem_cmake.txt")")"
+        fi
+        sem_nota "falta no servidor o que a verificação usa" "$texto"
     fi
     if ! cmake -D FORMATO=pesos -D "PESOS=$kit/verificador/pesos.txt" \
             -P "$kit/verificador/resultado_corretor.cmake" > "$pasta/pesos.log" 2>&1; then
         sem_nota "o pesos.txt da atividade tem um erro" "$(primeiras_linhas "$pasta/pesos.log")"
     fi
+
+    # How much at once, within the CPUs really granted and the activity's
+    # memory, which the jail counts for all processes together: one compile
+    # of the kit's tests takes up to 450 MB (with 60 MB for the build tools
+    # around it), and the runner's steps share what the check's own
+    # processes leave (recursos.sh).
+    # shellcheck disable=SC1091 # in the kit, written by make_bundle.cmake
+    . "$kit/verificador/recursos.sh"
+    local nucleos memoria compilacoes passos="" por_passo=""
+    nucleos=$(recursos_nucleos)
+    memoria=$(recursos_memoria_mb "$VPL_MAXMEMORY")
+    compilacoes=$(recursos_trabalhos "$nucleos" "$memoria" 450 60)
+    # shellcheck disable=SC2046 # the two numbers, split on purpose
+    set -- $(recursos_passos "$nucleos" "$memoria")
+    passos=${1:-$(recursos_trabalhos "$nucleos" "" 1 0)}
+    por_passo=${2:-}
+    export CMAKE_BUILD_PARALLEL_LEVEL=$compilacoes
 
     # The kit configured, and what the student's files do not change built
     # first: where that fails, the server is short of something.
@@ -150,12 +227,11 @@ principal() {
         sem_nota "o servidor não conseguiu configurar o kit" \
             "$(primeiras_linhas "$pasta/configuracao.txt")"
     fi
-    local nucleos
-    nucleos=$(nproc 2> /dev/null || echo 1)
     if ! (cd "$kit" && cmake --build --preset verificar --target verificador_base \
-            --parallel "$nucleos") > "$pasta/base.txt" 2>&1; then
+            --parallel "$compilacoes") > "$pasta/base.txt" 2>&1; then
         sem_nota "o servidor não conseguiu compilar os testes do kit" \
-            "$(grep -m 10 -i -E 'error|erro|memory|mem.ria|killed' "$pasta/base.txt")"
+            "$(grep -m 10 -i -E 'error|erro|memory|mem.ria|killed' "$pasta/base.txt" ||
+                tail -n 10 "$pasta/base.txt")"
     fi
 
     # The check: it writes VPL's output itself, or, where the system stopped a
@@ -163,7 +239,8 @@ principal() {
     # goes before the student's first file is compiled.
     (cd "$kit" && cmake -D "KIT=$kit" -D "BUILD=$kit/build/verificar" -D CONFIG=Debug \
         -D CORRETOR=vpl -D "CORRETOR_SAIDA=$saida" -D "CORRETOR_MINIMA=$minima" \
-        -D "CORRETOR_MAXIMA=$maxima" -D "CORRETOR_FALTANDO=$faltando" \
+        -D "CORRETOR_MAXIMA=$maxima" -D "CORRETOR_FALTANDO=$faltando" -D "TRABALHOS=$passos" \
+        ${por_passo:+-D "MEMORIA=$por_passo"} \
         -D "APAGAR=$pasta/vpl_kit.sh;$kit/verificador/ocultos;$kit/build/verificar/segredos" \
         -P "$kit/verificador/verificar.cmake") > "$pasta/verificacao.txt" 2>&1
     if ! grep -q '^Grade :=>>\|^-Sem avaliação e sem nota' "$saida"; then

@@ -407,7 +407,8 @@ elseif(EXPECT STREQUAL "ataque")
   # What the report must say of some attacks.
   set(said_redefine-o-apoio "O seu arquivo define uma função com o mesmo nome")
   set(said_culpa-o-servidor "list/list.cpp não compila")
-  set(said_inclui-a-si-mesmo "30 segundos de processador")
+  # Its compile passes the step's memory or its CPU time, whichever comes first.
+  set(said_inclui-a-si-mesmo "e foi interrompida (um arquivo que se inclui sem parar?)")
   if(DEFINED said_${attack})
     string(FIND "${report}" "${said_${attack}}" at)
     if(at EQUAL -1)

@@ -4,8 +4,9 @@
 #       [-D LINHA=<file>] -P verificar.cmake
 # cmake -D KIT=... -D BUILD=... -D CONFIG=... -D CORRETOR=<vpl|gradescope>
 #       -D CORRETOR_SAIDA=<file> [-D CORRETOR_MINIMA=<grade> -D CORRETOR_MAXIMA=<grade>]
-#       [-D CORRETOR_FALTANDO=<files>] [-D APAGAR=<paths>] [-D USUARIO=<user>]
-#       [-D FONTES=<folder>] -P verificar.cmake
+#       [-D CORRETOR_FALTANDO=<files>] [-D CORRETOR_USADOS=<lines>] [-D APAGAR=<paths>]
+#       [-D USUARIO=<user>]
+#       [-D FONTES=<folder>] [-D TRABALHOS=<n> -D MEMORIA=<MiB>] -P verificar.cmake
 #
 # The check of the student's four files, run by the target `verificar`. It
 # builds what the student's files do not change (the target verificador_base:
@@ -40,7 +41,10 @@
 # runner deletes once it has read them, before the first student step; USUARIO
 # the user student code runs as where the check runs as root; FONTES the folder
 # that holds the student's four files, at the kit's paths, where it is not the
-# kit's own. A grader's check ends well whatever it found.
+# kit's own; TRABALHOS how many of the runner's steps run at once and MEMORIA
+# the memory of each, where the grader's memory bounds them (else as many as
+# the CPUs allow, up to 8, with 2 GiB each). A grader's check ends well
+# whatever it found.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -351,7 +355,14 @@ if(NOT DEFINED RESULTADOS)
     endforeach()
   endif()
   plan_common("${FUNCAO}")
-  plan_line(trabalhos 0)
+  if(DEFINED TRABALHOS)
+    plan_line(trabalhos ${TRABALHOS})
+  else()
+    plan_line(trabalhos 0)
+  endif()
+  if(DEFINED MEMORIA)
+    plan_line(memoria ${MEMORIA})
+  endif()
   # On Linux, the student's code runs in a sandbox of bubblewrap where there is
   # one that works: it cannot write the kit, or its build, or read what holds
   # answers.
@@ -394,6 +405,12 @@ set(sources "${juiz_fontes}")
 set(output_dir "${juiz_saida}")
 set(time_limit ${LIMIT})
 math(EXPR sanitizer_time_limit "${LIMIT} * 2")
+# The memory of each of the runner's steps, in MB: a grader's, or the
+# runner's own default.
+set(step_memory 2048)
+if(DEFINED MEMORIA)
+  set(step_memory ${MEMORIA})
+endif()
 
 # The files that compiled, and what the compiler said of each.
 set(compiled_files)
@@ -415,6 +432,8 @@ foreach(file IN LISTS STUDENT_FILES)
     list(APPEND compiled_files "${file}")
   elseif(outcome STREQUAL "timeout")
     set(diagnostics "    a compilação usou mais de 30 segundos de processador e foi interrompida (um arquivo que se inclui sem parar?).\n")
+  elseif(outcome STREQUAL "memory")
+    set(diagnostics "    a compilação usou mais de ${step_memory} MB de memória e foi interrompida (um arquivo que se inclui sem parar?).\n")
   elseif(diagnostics STREQUAL "")
     lines_about("[^ ]+" "${output}" "${sources}" diagnostics)
   endif()
@@ -431,7 +450,7 @@ foreach(executable IN LISTS executables)
   endif()
   if(outcome STREQUAL "ok")
     list(APPEND built ${executable})
-  elseif(outcome MATCHES "^(failed|timeout)$")
+  elseif(outcome MATCHES "^(failed|timeout|memory)$")
     set(output "${juiz_montar_${executable}_saida}")
     if(NOT direct AND NOT DEFINED RESULTADOS AND EXISTS "${build_logs}/montar-${executable}.txt")
       file(READ "${build_logs}/montar-${executable}.txt" output)
@@ -439,6 +458,8 @@ foreach(executable IN LISTS executables)
     link_errors("${output}" "${sources}" link_errors_${executable})
     if(outcome STREQUAL "timeout")
       set(link_errors_${executable} "    a montagem usou mais de 30 segundos de processador e foi interrompida.\n")
+    elseif(outcome STREQUAL "memory")
+      set(link_errors_${executable} "    a montagem usou mais de ${step_memory} MB de memória e foi interrompida.\n")
     elseif(output MATCHES "multiple definition|defini..o m.ltipla")
       string(APPEND link_errors_${executable} "    ${redefinition_sentence}\n")
     endif()
@@ -745,6 +766,7 @@ if(DEFINED CORRETOR)
   set(MINIMA "${CORRETOR_MINIMA}")
   set(MAXIMA "${CORRETOR_MAXIMA}")
   set(FALTANDO "${CORRETOR_FALTANDO}")
+  set(USADOS "${CORRETOR_USADOS}")
   if(NOT juiz_falha_do_servidor STREQUAL "")
     corretor_sem_nota(${CORRETOR} "o servidor interrompeu a compilação"
       "O sistema interrompeu o compilador ou o linker por falta de recursos (memória, em geral): ${juiz_falha_do_servidor}." "${SAIDA}")

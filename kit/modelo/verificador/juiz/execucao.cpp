@@ -445,6 +445,7 @@ bool Checker::StartStep(HandIn& h) {
             launch.directory = Fill(c.directory, h.source);
             launch.sandbox.directory = launch.directory;
             launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
+            launch.limits.residentBytes = plan_.memoryBytes;
             launch.limits.processes = 64;
             launch.limits.fileBytes = 64LL << 20;
             launch.output = step.log;
@@ -513,6 +514,7 @@ bool Checker::StartStep(HandIn& h) {
             std::filesystem::remove(path, ignored);
         }
         launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
+        launch.limits.residentBytes = plan_.memoryBytes;
         launch.limits.processes = 64;
         launch.limits.fileBytes = 64LL << 20;
         launch.output = step.log;
@@ -1110,7 +1112,8 @@ void Checker::EndProgram(Job& job, const Ending& ending) {
 // A compile or a link: the server's fault where the compiler or the linker
 // was killed by a signal the runner did not send, or where GCC says that a
 // program of its own was (its status 4, an internal error); the student's
-// where the step failed otherwise, and where it took too long.
+// where the step failed otherwise, where it took too long, and where it
+// passed the step's memory (a file that includes itself).
 void Checker::EndStep(Job& job, const Ending& ending) {
     HandIn& h = *job.handIn;
     Step& step = job.kind == Job::Compile ? h.compiles[job.key] : h.links[job.key];
@@ -1131,6 +1134,8 @@ void Checker::EndStep(Job& job, const Ending& ending) {
         // Also GCC's driver, whose compiler proper reached its limit of CPU
         // time: its status 4, which no source code makes.
         step.outcome = "timeout";
+    } else if (ending.stoppedForMemory) {
+        step.outcome = "memory";
     } else if (ending.signalled && !ending.stoppedByRunner) {
         step.outcome = "server";
         step.detail = SignalName(ending.code);
