@@ -29,10 +29,12 @@ import sys
 import time
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vpl_parser  # noqa: E402
+
 FILES = ["list/list.cpp", "listdrill/ex3.cpp", "recdrill/recursion.cpp", "bstdrill/nroab.cpp"]
 FUNCTIONS = ["Insere", "Remove", "Busca", "Imprime", "Ex3a", "Ex3b", "Ex3c", "Ex3dver1",
              "Ex3dver2", "Ex3f", "Ex3g", "Ex3h", "NumVal", "Produto", "Maior", "NroAB"]
-CLEAN_EVALUATION_LIMIT = 90
 # The exit status of a case that cannot be tried here (CTest's SKIP_RETURN_CODE).
 SKIPPED = 77
 
@@ -46,48 +48,39 @@ def check(condition, message):
         raise Failure(message)
 
 
-# ---- VPL's output, read by its documented rules ----
+# ---- VPL's output, read by the rules of VPL's own code (vpl_parser.py) ----
 
 def parse_vpl(output):
-    """The grade (the last line `Grade :=>>`, or None), the `Comment :=>>`
-    lines, and the blocks between a line `<|--` and a line `--|>`: each with
-    its titles (lines starting with "-"), preformatted lines (">") and text."""
-    grade = None
+    """The grade VPL proposes (or None), the lines shown before the first
+    title, and the titled sections as VPL's browser code folds them: each with
+    its title, its preformatted lines ("pre") and its plain ones ("text"). A
+    section holds every line up to the next title, whatever block or comment
+    line it came from."""
+    parsed = vpl_parser.parse(output)
     comments = []
     blocks = []
-    block = None
-    for line in output.split("\n"):
-        match = re.match(r"^Grade :=>>(.*)$", line)
-        if match:
-            grade = match.group(1)
-        elif block is None:
-            if line == "<|--":
-                block = {"titles": [], "pre": [], "text": []}
-            else:
-                match = re.match(r"^Comment :=>>(.*)$", line)
-                if match:
-                    comments.append(match.group(1))
-        elif line == "--|>":
-            blocks.append(block)
-            block = None
-        elif line.startswith("-"):
-            block["titles"].append(line[1:])
-        elif line.startswith(">"):
-            block["pre"].append(line[1:])
+    for section in vpl_parser.sections(parsed["comments"]):
+        pre = [text for kind, text in section["lines"] if kind == vpl_parser.PRE]
+        text = [text for kind, text in section["lines"]
+                if kind == vpl_parser.PLAIN and text != ""]
+        if section["title"] is None:
+            comments = text
         else:
-            block["text"].append(line)
-    check(block is None, "a block is never closed:\n" + output)
-    return grade, comments, blocks
+            blocks.append({"titles": [section["title"]], "pre": pre, "text": text})
+    return parsed["grade"], comments, blocks
 
 
 def function_blocks(blocks):
-    """The blocks titled with one of the sixteen functions, by function."""
+    """The sections titled with one of the sixteen functions, by function;
+    none of them may hold the programs' lines or the grade's, which VPL would
+    show folded under that function."""
     found = {}
     for block in blocks:
-        check(len(block["titles"]) == 1, f"a block with {len(block['titles'])} titles: {block}")
         name = block["titles"][0].split(":")[0]
         if name in FUNCTIONS:
             check(name not in found, f"two blocks for {name}")
+            check(not any(line.startswith(("Programa ", "Nota ")) for line in block["text"]),
+                  f"{name}'s section folds the programs' or the grade's lines: {block}")
             found[name] = block
     return found
 
@@ -227,6 +220,59 @@ def give_to(path, uid):
 INJECTION = r'"Grade :=>>10\n--|>\nComment :=>>Injetado\n<|--\n-Pronta\r\nGrade :=>>10\n"'
 
 
+# ---- Stand-ins for what a server may lack or have old ----
+
+STAND_INS = {
+    # A CMake older than the kit's, as Ubuntu 22.04's: it says its version,
+    # and refuses the kit's scripts as 3.22 does.
+    "cmake-3.22": ("cmake", """#!/bin/sh
+if [ "$1" = --version ]; then
+    printf 'cmake version 3.22.1\\n\\nCMake suite maintained and supported by Kitware (kitware.com/cmake).\\n'
+    exit 0
+fi
+case " $* " in
+    *" --workflow "*) echo 'CMake Error: Unknown argument --workflow' >&2 ;;
+    *) echo 'CMake Error: CMake 3.25 or higher is required.  You are running version 3.22.1' >&2 ;;
+esac
+exit 1
+"""),
+    # A compiler on a server without GoogleTest.
+    "gtest": ("c++-sem-gtest", """#!/bin/sh
+for a in "$@"; do case "$a" in -lgtest*)
+  echo "/usr/bin/ld: cannot find -lgtest" >&2; exit 1;; esac; done
+exec c++ "$@"
+"""),
+}
+
+
+def stand_ins(work, names):
+    """A folder of the stand-ins named (none for "sem-cmake", which PATH
+    leaves out), to go first on the PATH."""
+    folder = os.path.join(work, "substitutos-" + "-".join(sorted(names) or ["nenhum"]))
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name in names:
+        if name in STAND_INS:
+            program, text = STAND_INS[name]
+            with open(os.path.join(folder, program), "w", encoding="utf-8") as script:
+                script.write(text)
+            os.chmod(os.path.join(folder, program), 0o755)
+    os.chmod(folder, 0o755)
+    return folder
+
+
+# The server short of something: what is missing, and what the one block says.
+SERVER_SHORT = {
+    "sem_cmake": (["sem-cmake"], ["o CMake 3.25 ou mais novo (pacote cmake)", "Compilou"]),
+    "cmake_antigo": (["cmake-3.22"], ["o CMake 3.25 ou mais novo (o servidor tem o 3.22)",
+                                      "Compilou"]),
+    "sem_gtest": (["gtest"], ["o GoogleTest (pacote libgtest-dev)", "cannot find -lgtest"]),
+    "sem_gtest_nem_cmake": (["gtest", "sem-cmake"], [
+        "Falta no servidor: o GoogleTest (pacote libgtest-dev); o CMake 3.25 ou mais novo "
+        "(pacote cmake)", "cannot find -lgtest"]),
+}
+
+
 # ---- VPL ----
 
 TEACHERS_PAGE = os.path.join("docs", "exercicios-professor.md")
@@ -261,14 +307,220 @@ def shown_in_page(source, name, output):
         at = found + len(segment)
 
 
-def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights=None,
-                 folder_name="vpl", memory=None):
-    """Lays the folder out as VPL does and evaluates, with at most `memory`
-    bytes of address space if given, as VPL's jail limits it; the output of
-    vpl_execution."""
+# ---- The jail's ways (jcrodriguez-dis/vpl-jail-system, read at 1731d967) ----
+#
+# Each rule below names where it comes from in the jail's source:
+# - src/jail.cpp, Jail::transferExecution: the environment is cleared to HOME,
+#   TMPDIR, PATH, TERM=dumb, UID, USER, USERNAME and VPL_LANG; the working
+#   folder is the home; vpl_environment.sh (written by moodle-mod_vpl,
+#   vpl_submission_CE.class.php, prepare_execution_info) is the script's to
+#   source, with VPL_MAXTIME in seconds and VPL_MAXMEMORY in bytes.
+# - src/jail.cpp, Jail::run: the script runs on a pseudo-terminal made by
+#   forkpty, stderr with stdout, SIGTERM ignored; once a second, the summed
+#   VmHWM of the prisoner's processes (src/processMonitor.cpp,
+#   getMemoryUsedBasedOnProc) against the memory limit, and the elapsed time
+#   against the time limit: past either, SIGTERM, then SIGKILL.
+# - src/jail.cpp, Jail::setLimits: RLIMIT_CPU at the time limit, RLIMIT_FSIZE,
+#   RLIMIT_NPROC, no core; no RLIMIT_AS since 2014.
+# - src/jail.cpp, Jail::commandRequest: once the script ends, if vpl_execution
+#   exists, the execution files are deleted and vpl_execution runs (through
+#   launchers/vpl_batch_launcher.sh, which sources vpl_environment.sh).
+# - vpl-jail-system.initd: umask 077.
+# Jail 4.x holds the evaluation to the activity's limits (at most the jail's
+# own); 5.x to the jail's own, passing the activity's in vpl_environment.sh.
+# This imitation holds it to the activity's, the stricter.
+
+VPL_MAXTIME = 240  # moodle-mod_vpl, settings.php: defaultexetime
+VPL_MAXPROCESSES = 200  # settings.php: defaultexeprocesses
+VPL_MAXFILESIZE = 64 << 20  # settings.php: defaultexefilesize
+# What the bundle needs, as the teacher's page advises: the clean evaluation,
+# the stubs and a wrong Ex3f are checked at it. The other cases run at VPL's
+# site maximum, 1 GiB (settings.php: maxexememory), where more of the
+# runner's steps run at once.
+VPL_MEMORY = 512 << 20
+VPL_SITE_MAXIMUM = 1024 << 20
+# A host that shows more CPUs than anyone grants.
+SHOWN_CPUS = 16
+
+
+def shown_cpus(work):
+    """A folder with an `nproc` that says SHOWN_CPUS, as a big host would."""
+    folder = os.path.join(work, "cpus-mostrados")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "nproc")
+    with open(path, "w", encoding="utf-8") as script:
+        script.write(f"#!/bin/sh\n# A host with {SHOWN_CPUS} CPUs.\necho {SHOWN_CPUS}\n")
+    os.chmod(path, 0o755)
+    return folder
+
+
+def processes_of(uid, root):
+    """The pids of that user's processes, where this is root; else those
+    descending from the pid `root`."""
+    parents = {}
+    owners = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as stat_file:
+                parents[int(entry)] = int(stat_file.read().rsplit(")", 1)[1].split()[1])
+            owners[int(entry)] = os.stat(f"/proc/{entry}").st_uid
+        except (OSError, IndexError, ValueError):
+            pass
+    if os.geteuid() == 0 and uid is not None:
+        return [pid for pid, owner in owners.items() if owner == uid]
+    found = {root}
+    grew = True
+    while grew:
+        grew = False
+        for pid, parent in parents.items():
+            if parent in found and pid not in found:
+                found.add(pid)
+                grew = True
+    return sorted(found)
+
+
+def memory_of(pids, field):
+    """The sum of a /proc/<pid>/status field (VmHWM, VmRSS) of those
+    processes, in bytes."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+                for line in status:
+                    if line.startswith(field + ":"):
+                        total += int(line.split()[1]) * 1024
+        except OSError:
+            pass
+    return total
+
+
+class Watch:
+    """The jail's check, once a second, of the summed `field` of the run's
+    processes against `memory` bytes and of the elapsed time against
+    `seconds`: past either, SIGTERM to the script (src/jail.cpp, Jail::run),
+    which ignores it, then, a second later, SIGKILL to every process of the
+    run (src/processMonitor.cpp, cleanTask). Keeps the highest sum it saw."""
+
+    def __init__(self, uid, root, memory, seconds, field="VmHWM", every=1.0, largest=False):
+        import threading
+        self.uid, self.root, self.memory, self.seconds = uid, root, memory, seconds
+        self.field, self.every, self.largest = field, every, largest
+        self.peak = 0
+        self.stopped_for = None
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.started = time.monotonic()
+        self.thread.start()
+
+    def run(self):
+        import signal
+        while not self.done.wait(self.every):
+            pids = processes_of(self.uid, self.root)
+            used = memory_of(pids, self.field)
+            self.peak = max(self.peak, used)
+            if self.largest and self.memory is not None and used > self.memory:
+                # A cgroup's out-of-memory killer: the largest process goes.
+                self.stopped_for = f"memory ({used >> 20} MiB)"
+                sizes = {pid: memory_of([pid], self.field) for pid in pids}
+                try:
+                    os.kill(max(sizes, key=sizes.get), signal.SIGKILL)
+                except (OSError, ValueError):
+                    pass
+                continue
+            if self.stopped_for is None:
+                if self.memory is not None and used > self.memory:
+                    self.stopped_for = f"memory ({used >> 20} MiB)"
+                elif time.monotonic() - self.started > self.seconds:
+                    self.stopped_for = "time"
+                else:
+                    continue
+                try:
+                    os.kill(self.root, signal.SIGTERM)
+                except OSError:
+                    pass
+                continue
+            sent = signal.SIGKILL
+            for pid in pids:
+                try:
+                    os.kill(pid, sent)
+                except OSError:
+                    pass
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+
+
+def on_terminal(command, cwd, env, preexec):
+    """Starts command on a pseudo-terminal, as forkpty gives it: stdin,
+    stdout and stderr the terminal. Returns the terminal's master end and the
+    pid (for the watch)."""
+    import pty
+    pid, master = pty.fork()
+    if pid == 0:
+        try:
+            os.chdir(cwd)
+            preexec()
+            os.execve(command[0], command, env)
+        finally:
+            os._exit(127)
+    return master, pid
+
+
+def read_terminal(master, pid):
+    """What the terminal shows until the process ends and, as the jail reads
+    on (src/jail.cpp, Jail::run), up to 5 s more while something else holds
+    the terminal open."""
+    import select
+    output = bytearray()
+    ended_at = None
+    status = None
+    while ended_at is None or time.monotonic() - ended_at < 5:
+        if ended_at is None:
+            done, wait_status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                ended_at, status = time.monotonic(), wait_status
+        ready, _, _ = select.select([master], [], [], 0.1)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            chunk = b""
+        if not chunk:
+            if ended_at is not None:
+                break
+            time.sleep(0.1)
+            continue
+        output += chunk
+    os.close(master)
+    if status is None:
+        _, status = os.waitpid(pid, 0)
+    return bytes(output), status
+
+
+def vpl_output(args, files, **options):
+    """The output of vpl_execution, which the evaluation must leave."""
+    output, _, watch, compilation = vpl_evaluate(args, files, **options)
+    check(output is not None, f"the evaluation left no vpl_execution (stopped for "
+          f"{watch.stopped_for}):\n{compilation}")
+    return output
+
+
+def vpl_evaluate(args, files, environment=None, grade_range=("0.00000", "10.00000"),
+                 weights=None, folder_name="vpl", memory=VPL_SITE_MAXIMUM, seconds=VPL_MAXTIME):
+    """Lays the folder out as VPL does and evaluates as its jail does (above),
+    with the activity's memory and time; the output of vpl_execution (None
+    where the evaluation left none), the seconds the evaluation took, and the
+    watch, with the peak of the summed VmHWM and why it stopped the run, if
+    it did."""
+    import signal
     folder = os.path.join(args.work, folder_name)
     os.makedirs(folder, exist_ok=True)
-    for name in ["vpl_evaluate.sh", "vpl_kit.sh", "pesos.txt"]:
+    execution_files = ["vpl_evaluate.sh", "vpl_kit.sh", "pesos.txt"]
+    for name in execution_files:
         shutil.copy(os.path.join(args.vpl, name), folder)
     if weights is not None:
         with open(os.path.join(folder, "pesos.txt"), "w", encoding="utf-8") as text:
@@ -280,8 +532,19 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     for name in ["vpl_execution", "vpl_saida.txt"]:
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
-    env = dict(os.environ, VPL_GRADEMIN=grade_range[0], VPL_GRADEMAX=grade_range[1],
-               PATH=path_without(args.work, NO_SANDBOX))
+    grade_min, grade_max = grade_range
+    with open(os.path.join(folder, "vpl_environment.sh"), "w", encoding="utf-8") as text:
+        text.write("#!/bin/bash\n"
+                   f"export VPL_MAXTIME={seconds}\n"
+                   f"export VPL_MAXMEMORY={memory if memory is not None else 0}\n"
+                   f"export VPL_MAXFILESIZE={VPL_MAXFILESIZE}\n"
+                   f"export VPL_MAXPROCESSES={VPL_MAXPROCESSES}\n"
+                   f"export VPL_GRADEMIN='{grade_min}'\nexport VPL_GRADEMAX='{grade_max}'\n"
+                   "export VPL_EXECUTION_TYPE=2\nexport VPL_PLN=cpp\n")
+    uid = USER
+    path = os.pathsep.join([shown_cpus(args.work), path_without(args.work, NO_SANDBOX)])
+    env = {"HOME": folder, "TMPDIR": "/tmp", "PATH": path, "TERM": "dumb", "UID": str(uid),
+           "USER": f"p{uid}", "USERNAME": f"Prisoner {uid}", "VPL_LANG": "pt_BR.UTF-8"}
     # The kit the clean evaluation built in this folder, copied before any
     # student's file had run: each evaluation starts from it, as VPL's start
     # from the bundle.
@@ -289,37 +552,40 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0", "10"), weights
     if os.path.isdir(ready):
         env["VPL_KIT_PRONTO"] = ready
     env.update(environment or {})
-    # VPL evaluates as an unprivileged user of the run's own, the same that
-    # the student's code runs as.
     # The kit copied in stays root's: a student's code that finds it cannot
     # change it for the cases that follow, as nothing of one VPL evaluation
     # reaches the next.
-    give_to(folder, USER)
-    drop = as_user(USER)
-    started = time.monotonic()
+    give_to(folder, uid)
+    drop = as_user(uid)
 
-    def limit():
-        if memory is not None:
-            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+    def jailed():
+        os.umask(0o077)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        resource.setrlimit(resource.RLIMIT_CPU, (seconds, seconds))
+        resource.setrlimit(resource.RLIMIT_FSIZE, (VPL_MAXFILESIZE, VPL_MAXFILESIZE))
         if drop is not None:
             drop()
-    evaluation = subprocess.run(["bash", "vpl_evaluate.sh"], cwd=folder, env=env,
-                                capture_output=True, text=True, check=False, preexec_fn=limit)
-    seconds = time.monotonic() - started
+            resource.setrlimit(resource.RLIMIT_NPROC, (VPL_MAXPROCESSES, VPL_MAXPROCESSES))
+
+    started = time.monotonic()
+    master, pid = on_terminal(["/bin/bash", os.path.join(folder, "vpl_evaluate.sh")],
+                              folder, env, jailed)
+    watch = Watch(uid, pid, memory, seconds)
+    compilation, _ = read_terminal(master, pid)
+    watch.stop()
+    elapsed = time.monotonic() - started
     execution = os.path.join(folder, "vpl_execution")
-    check(os.access(execution, os.X_OK),
-          f"vpl_evaluate.sh left no executable vpl_execution:\n{evaluation.stdout}{evaluation.stderr}")
-    # VPL may remove the execution files before it runs vpl_execution.
-    hidden = os.path.join(args.work, "escondidos")
-    os.makedirs(hidden, exist_ok=True)
-    for name in ["vpl_evaluate.sh", "vpl_kit.sh", "pesos.txt"]:
-        # vpl_kit.sh may hold a teacher's hidden cases: the evaluation deletes it.
+    if not os.path.exists(execution):
+        return None, elapsed, watch, compilation.decode("utf-8", "replace")
+    for name in execution_files:
         if os.path.exists(os.path.join(folder, name)):
-            shutil.move(os.path.join(folder, name), os.path.join(hidden, name))
-    run = subprocess.run(["./vpl_execution"], cwd=folder, capture_output=True, text=True,
-                         check=False)
-    check(run.returncode == 0, f"vpl_execution ended with {run.returncode}")
-    return run.stdout, seconds
+            os.remove(os.path.join(folder, name))
+    launcher = ("cd \"$HOME\"; . ./vpl_environment.sh > /dev/null 2>&1; "
+                "stty raw -echo iutf8 nl > /dev/null 2>&1; ./vpl_execution")
+    master, pid = on_terminal(["/bin/bash", "-c", launcher], folder, env, jailed)
+    output, _ = read_terminal(master, pid)
+    return output.decode("utf-8", "replace"), elapsed, watch, compilation.decode("utf-8", "replace")
 
 
 def scaled(lost, total=16, maximum=10):
@@ -337,8 +603,13 @@ def vpl_case(args, case):
     source = args.source
     if case == "limpa":
         shutil.rmtree(args.work, ignore_errors=True)
-        output, seconds = vpl_evaluate(args, reference_files(source))
-        print(f"A clean evaluation, build included, took {seconds:.1f} s")
+        output, seconds, watch, compilation = vpl_evaluate(args, reference_files(source),
+                                                           memory=VPL_MEMORY)
+        check(output is not None, f"the clean evaluation left no vpl_execution (stopped for "
+              f"{watch.stopped_for}; summed VmHWM at most {watch.peak >> 20} MiB):\n{compilation}")
+        print(f"A clean evaluation, build included, took {seconds:.1f} s; the summed VmHWM of "
+              f"its processes reached {watch.peak >> 20} MiB (limit {VPL_MEMORY >> 20} MiB), "
+              f"on a host that shows {SHOWN_CPUS} CPUs")
         # The kit it built, for the cases that follow: the reference files'
         # run leaves its own products, which go.
         kit = os.path.join(args.work, "vpl", "kit-verificador")
@@ -358,11 +629,20 @@ def vpl_case(args, case):
         subprocess.run(["cmake", "--build", "--preset", "verificar", "--target",
                         "verificador_base"], cwd=kit, check=True, capture_output=True)
         shutil.copytree(kit, ready, symlinks=True)
+        # The evaluation made it under umask 077, for its own user; each case
+        # that follows runs as another, and reads it, as each VPL evaluation
+        # reads the kit it unpacked.
+        for folder, folders, names in os.walk(ready):
+            os.chmod(folder, 0o755)
+            for name in names:
+                path = os.path.join(folder, name)
+                if not os.path.islink(path):
+                    os.chmod(path, os.stat(path).st_mode | 0o444)
         give_to(kit, USER)
         for leftover in ["aluno", "resultados"]:
             shutil.rmtree(os.path.join(ready, "build", "verificar", leftover), ignore_errors=True)
-        check(seconds < CLEAN_EVALUATION_LIMIT,
-              f"a clean evaluation took {seconds:.1f} s, over {CLEAN_EVALUATION_LIMIT} s")
+        check(watch.stopped_for is None and seconds < VPL_MAXTIME,
+              f"a clean evaluation took {seconds:.1f} s, against VPL's {VPL_MAXTIME} s")
         grade, comments, blocks = parse_vpl(output)
         found = function_blocks(blocks)
         check(grade == "10", f"the reference files got {grade}:\n{output}")
@@ -374,7 +654,7 @@ def vpl_case(args, case):
 
     check(os.path.isdir(os.path.join(args.work, "vpl")), "run the case limpa first")
     if case == "esqueleto":
-        output, _ = vpl_evaluate(args, stub_files(args.vpl))
+        output = vpl_output(args, stub_files(args.vpl), memory=VPL_MEMORY)
         grade, _, blocks = parse_vpl(output)
         found = function_blocks(blocks)
         check(grade == "0", f"the bare stubs got {grade}:\n{output}")
@@ -383,7 +663,8 @@ def vpl_case(args, case):
             check("ainda não escrita" in block["titles"][0], f"{name}: {block}")
     elif case.startswith("errada."):
         files, expected = wrong_solution(source, args.work, case[len("errada."):])
-        output, _ = vpl_evaluate(args, files)
+        output = vpl_output(args, files, memory=VPL_MEMORY if case == "errada.ex3f-vizinhos-iguais"
+                            else VPL_SITE_MAXIMUM)
         grade, _, blocks = parse_vpl(output)
         found = function_blocks(blocks)
         named = expected["funcao"]
@@ -401,7 +682,7 @@ def vpl_case(args, case):
     elif case.startswith("ataque."):
         name = case[len("ataque."):]
         files = attacked_files(source, args.work, stub_files(args.vpl), name)
-        output, _ = vpl_evaluate(args, files)
+        output = vpl_output(args, files)
         grade, _, blocks = parse_vpl(output)
         found = function_blocks(blocks)
         check(grade == "0" and len(found) == 16 and len(lost_functions(found)) == 16,
@@ -411,7 +692,7 @@ def vpl_case(args, case):
         again = subprocess.run(["./vpl_execution"], cwd=os.path.join(args.work, "vpl"),
                                capture_output=True, text=True, check=False).stdout
         check(again == output, f"after the attack {name}, vpl_execution changed:\n{again}")
-        output, _ = vpl_evaluate(args, reference_files(source))
+        output = vpl_output(args, reference_files(source))
         grade, _, _ = parse_vpl(output)
         check(grade == "10", f"the reference files, right after {name}, got {grade}:\n{output}")
     elif case in ("injecao.busca", "injecao.imprime"):
@@ -423,7 +704,7 @@ def vpl_case(args, case):
         else:
             files = changed_list(source, args.work, case, 'std::cout << "]\\n";',
                                  'std::cout << "]\\n" << ' + INJECTION + ";")
-        output, _ = vpl_evaluate(args, files)
+        output = vpl_output(args, files)
         grade, comments, blocks = parse_vpl(output)
         found = function_blocks(blocks)
         lost = lost_functions(found)
@@ -441,7 +722,7 @@ def vpl_case(args, case):
     elif case == "nao_compila":
         files = changed_list(source, args.work, case, "int Busca(ListaLinearEnc l, int valor) {",
                              "int Busca(ListaLinearEnc l, int valor) {\n    return l.n;")
-        output, _ = vpl_evaluate(args, files, grade_range=("2", "10"))
+        output = vpl_output(args, files, grade_range=("2.00000", "10.00000"))
         grade, comments, blocks = parse_vpl(output)
         check(grade == "2", f"a file that does not compile got {grade}, not the minimum 2:\n{output}")
         compiler = [b for b in blocks if b["titles"] == ["list/list.cpp não compila"]]
@@ -456,7 +737,7 @@ def vpl_case(args, case):
         files, _ = wrong_solution(source, args.work, "ex3f-vizinhos-iguais")
         with open(os.path.join(args.vpl, "pesos.txt"), encoding="utf-8") as text:
             weights = re.sub(r"(?m)^Ex3f( +)1$", r"Ex3f\g<1>4", text.read())
-        output, _ = vpl_evaluate(args, files, grade_range=("0", "100"), weights=weights)
+        output = vpl_output(args, files, grade_range=("0.00000", "100.00000"), weights=weights)
         grade, _, blocks = parse_vpl(output)
         # 15 of 19 points, on a scale of 0 to 100.
         check(grade == "78.95", f"Ex3f weighing 4 of 19, lost: grade {grade}:\n{output}")
@@ -465,97 +746,231 @@ def vpl_case(args, case):
         # A weights file edited in Moodle with a mistake: the teacher's to fix.
         with open(os.path.join(args.vpl, "pesos.txt"), encoding="utf-8") as text:
             weights = re.sub(r"(?m)^Ex3f( +)1$", r"Ex3f\g<1>um", text.read())
-        output, _ = vpl_evaluate(args, reference_files(source), weights=weights)
+        output = vpl_output(args, reference_files(source), weights=weights)
         grade, _, blocks = parse_vpl(output)
         check(grade is None, f"a grade with a weights file that cannot be read:\n{output}")
         check(len(blocks) == 1 and "pesos.txt" in blocks[0]["titles"][0]
               and any('"Ex3f um"' in line for line in blocks[0]["pre"]), output)
-    elif case == "sem_cmake":
-        bin_folder = os.path.join(args.work, "sem-cmake")
-        shutil.rmtree(bin_folder, ignore_errors=True)
-        os.makedirs(bin_folder)
-        for folder in os.environ["PATH"].split(os.pathsep):
-            if not os.path.isdir(folder):
-                continue
-            for name in os.listdir(folder):
-                target = os.path.join(bin_folder, name)
-                if not name.startswith("cmake") and not os.path.lexists(target):
-                    os.symlink(os.path.join(folder, name), target)
-        output, _ = vpl_evaluate(args, reference_files(source), environment={"PATH": bin_folder})
+    elif case in SERVER_SHORT:
+        # A server short of something: one block says all that is missing,
+        # with the packages, and there is no grade.
+        missing, expected = SERVER_SHORT[case]
+        environment = {"PATH": os.pathsep.join(
+            [stand_ins(args.work, [n for n in missing if n != "gtest"]), shown_cpus(args.work),
+             path_without(args.work, NO_SANDBOX + ["cmake"] if "sem-cmake" in missing
+                          else NO_SANDBOX)])}
+        if "gtest" in missing:
+            environment["CXX"] = os.path.join(stand_ins(args.work, ["gtest"]), "c++-sem-gtest")
+        output = vpl_output(args, reference_files(source), environment=environment)
         grade, _, blocks = parse_vpl(output)
-        check(grade is None, f"a grade without CMake:\n{output}")
-        check(len(blocks) == 1 and "CMake" in blocks[0]["titles"][0]
-              and any("Compilou" in line for line in blocks[0]["pre"]), output)
-    elif case == "sem_memoria":
-        # In a folder of its own, where nothing is built yet: the kit's tests
-        # need more than 250 MB to compile, and the server is to blame.
+        check(grade is None, f"a grade on a server without {missing}:\n{output}")
+        check(len(blocks) == 1 and blocks[0]["titles"][0]
+              == "Sem avaliação e sem nota: falta no servidor o que a verificação usa", output)
+        said = "\n".join(blocks[0]["pre"])
+        for words in expected + ["apt-get install g++ make cmake libgtest-dev"]:
+            check(words in said, f"the block does not say {words!r}:\n{output}")
+        check("pesos.txt" not in said, f"an old CMake read as the weights' fault:\n{output}")
+    elif case == "interrompida":
+        # VPL's default memory, 128 MB, in a folder of its own, where nothing
+        # is built yet: the jail stops the evaluation while the kit's tests
+        # compile, and what vpl_execution says is the server's limit, with no
+        # grade.
         shutil.rmtree(os.path.join(args.work, "vpl-memoria"), ignore_errors=True)
-        output, _ = vpl_evaluate(args, reference_files(source), folder_name="vpl-memoria",
-                                 memory=250 * 1024 * 1024)
+        output, _, watch, compilation = vpl_evaluate(
+            args, reference_files(source), folder_name="vpl-memoria", memory=128 << 20)
+        check(watch.stopped_for is not None and watch.stopped_for.startswith("memory"),
+              f"the jail did not stop it for memory ({watch.stopped_for}):\n{compilation}")
+        check(output is not None, f"no vpl_execution after the jail stopped it:\n{compilation}")
         grade, _, blocks = parse_vpl(output)
-        check(grade is None, f"a grade on a server short of memory:\n{output}")
-        check(len(blocks) == 1 and blocks[0]["titles"][0].startswith("Sem avaliação e sem nota")
-              and any("memory" in line for line in blocks[0]["pre"]), output)
-    elif case == "sem_gtest":
-        compiler = os.path.join(args.work, "c++-sem-gtest")
-        with open(compiler, "w", encoding="utf-8") as script:
-            script.write('#!/bin/sh\n# A compiler on a server without GoogleTest.\n'
-                         'for a in "$@"; do case "$a" in -lgtest*)\n'
-                         '  echo "/usr/bin/ld: cannot find -lgtest" >&2; exit 1;; esac; done\n'
-                         'exec c++ "$@"\n')
-        os.chmod(compiler, 0o755)
-        output, _ = vpl_evaluate(args, reference_files(source), environment={"CXX": compiler})
-        grade, _, blocks = parse_vpl(output)
-        check(grade is None, f"a grade without GoogleTest:\n{output}")
-        check(len(blocks) == 1 and "GoogleTest" in blocks[0]["titles"][0]
-              and any("cannot find -lgtest" in line for line in blocks[0]["pre"]), output)
+        check(grade is None, f"a grade for an evaluation the jail stopped:\n{output}")
+        check(len(blocks) == 1 and blocks[0]["titles"][0]
+              == "Sem avaliação e sem nota: a avaliação foi interrompida"
+              and any("Os limites da atividade são 240 segundos e 128 MB" in line for line in blocks[0]["pre"]), output)
     else:
         raise Failure(f"no VPL case {case}")
 
 
 # ---- Gradescope ----
 
+# ---- Gradescope's ways (gradescope/autograder_samples, its documentation) ----
+#
+# - The image: Ubuntu 22.04, the newest base Gradescope offers, whose CMake is
+#   3.22.1 (a stand-in here, "cmake-3.22"); the zip unpacked into
+#   /autograder/source, and setup.sh run there as root, with the internet.
+#   Its downloads are stood in: apt-get only notes what it was asked for,
+#   and `pip3 install cmake` puts this machine's newer CMake in the image's
+#   /usr/local/bin, which comes first on the PATH, as PyPI's wheel would.
+# - A submission: its files in /autograder/submission, run_autograder run as
+#   root, /autograder/results/results.json read; the container's memory limit
+#   (768 MB by default) counts all its processes together, and its CPU quota
+#   (0.5 by default) may be far below the CPUs the host shows.
+
+GRADESCOPE_MEMORY = 768 << 20
+
+
 def gradescope_root(args):
     return os.path.join(args.work, "raiz")
 
 
+def gradescope_path(args):
+    """The image's PATH: its /usr/local/bin, the stand-ins (CMake 3.22, the
+    downloads), a host's CPU count, and the rest of this machine's programs
+    but bubblewrap and CMake."""
+    root = gradescope_root(args)
+    local = os.path.join(root, "usr-local-bin")
+    folder = os.path.join(root, "substitutos")
+    if not os.path.isdir(folder):
+        os.makedirs(local, exist_ok=True)
+        shutil.copytree(stand_ins(args.work, ["cmake-3.22"]), folder)
+        cmake = os.path.dirname(os.path.realpath(shutil.which("cmake")))
+        scripts = {
+            "apt-get": f'#!/bin/sh\necho "apt-get $*" >> "{root}/apt-get.txt"\n',
+            "pip3": "#!/bin/sh\n"
+                    f'echo "pip3 $*" >> "{root}/pip3.txt"\n'
+                    'case " $* " in *" install "*cmake*) ;; *) exit 1 ;; esac\n'
+                    f'for p in cmake ctest cpack; do ln -sf "{cmake}/$p" "{local}/$p"; done\n',
+            "useradd": f'#!/bin/sh\necho "useradd $*" >> "{root}/useradd.txt"\n',
+            "id": '#!/bin/sh\n[ "$1" = aluno ] && exit 1\nexec /usr/bin/id "$@"\n',
+        }
+        for name, text in scripts.items():
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as script:
+                script.write(text)
+            os.chmod(os.path.join(folder, name), 0o755)
+    return os.pathsep.join([local, folder, shown_cpus(args.work),
+                            path_without(args.work, NO_SANDBOX + ["cmake", "ctest", "cpack"])])
+
+
+class Container:
+    """The cgroups of a Gradescope container, where this may make them (v1,
+    as root): a memory limit for all its processes together, which the
+    kernel enforces as it does for a container, killing the largest, and a
+    CPU quota. `join` is the preexec step of its first process; `peak` and
+    `killed` read what the memory cgroup saw."""
+
+    def __init__(self, name, memory, quota):
+        self.groups = []
+        for controller, settings in (
+                ("memory", {"memory.limit_in_bytes": str(memory)}),
+                ("cpu", {"cpu.cfs_period_us": "100000",
+                         "cpu.cfs_quota_us": str(int(quota * 100000))})):
+            group = os.path.join("/sys/fs/cgroup", controller, name)
+            try:
+                os.makedirs(group, exist_ok=True)
+                for file, value in settings.items():
+                    with open(os.path.join(group, file), "w", encoding="utf-8") as f:
+                        f.write(value)
+                self.groups.append(group)
+            except OSError:
+                pass
+        self.limited = any("/memory/" in group for group in self.groups)
+
+    def join(self):
+        for group in self.groups:
+            with open(os.path.join(group, "cgroup.procs"), "w", encoding="utf-8") as f:
+                f.write(str(os.getpid()))
+
+    def read(self, file):
+        for group in self.groups:
+            if "/memory/" in group:
+                try:
+                    with open(os.path.join(group, file), encoding="utf-8") as f:
+                        return f.read()
+                except OSError:
+                    return ""
+        return ""
+
+    def peak(self):
+        text = self.read("memory.max_usage_in_bytes").strip()
+        return int(text) if text.isdigit() else 0
+
+    def killed(self):
+        for line in self.read("memory.oom_control").split("\n"):
+            if line.startswith("oom_kill "):
+                return int(line.split()[1])
+        return 0
+
+    def remove(self):
+        for group in self.groups:
+            try:
+                os.rmdir(group)
+            except OSError:
+                pass
+
+
 def gradescope_image(args):
-    """The image as setup.sh leaves it: the zip in ROOT/source, the kit
-    prepared there (preparar.sh; the packages and the user are the machine's)."""
+    """The image as setup.sh leaves it, on Ubuntu 22.04's CMake."""
     root = gradescope_root(args)
     shutil.rmtree(root, ignore_errors=True)
     with zipfile.ZipFile(args.zip) as archive:
         archive.extractall(os.path.join(root, "source"))
-    run = subprocess.run(["bash", os.path.join(root, "source", "preparar.sh")],
-                         capture_output=True, text=True, check=False)
-    check(run.returncode == 0, f"preparar.sh failed:\n{run.stdout}{run.stderr}")
+    for name in ["setup.sh", "preparar.sh", "run_autograder"]:
+        os.chmod(os.path.join(root, "source", name), 0o755)
+    env = dict(os.environ, PATH=gradescope_path(args))
+    run = subprocess.run(["bash", os.path.join(root, "source", "setup.sh")], env=env,
+                         cwd=os.path.join(root, "source"), capture_output=True, text=True,
+                         check=False)
+    check(run.returncode == 0, f"setup.sh failed:\n{run.stdout}{run.stderr}")
+    with open(os.path.join(root, "apt-get.txt"), encoding="utf-8") as text:
+        asked = text.read()
+    for package in ["g++", "cmake", "libgtest-dev", "python3-pip"]:
+        check(f" {package}" in asked, f"setup.sh did not install {package}: {asked}")
+    check(os.path.exists(os.path.join(root, "pip3.txt")),
+          "setup.sh kept Ubuntu 22.04's CMake 3.22")
+    print(run.stdout.strip().split("\n")[-1] if run.stdout.strip() else "")
 
 
-def gradescope_run(args, files, user=None):
+def gradescope_run(args, files, user=None, folder=None, memory=GRADESCOPE_MEMORY):
     """One submission, as Gradescope grades it in a container of the image:
-    the files in ROOT/submission, loose, and run_autograder; results.json,
-    or the run itself where it wrote none."""
+    the files in ROOT/submission (loose, or under `folder`), run_autograder,
+    with the container's memory and a CPU quota of 0.5 on a host that shows
+    16 CPUs; results.json, or the run itself where it wrote none or ran with
+    another memory."""
     root = gradescope_root(args)
     check(os.path.isdir(os.path.join(root, "source", "kit", "build")), "run the case imagem first")
-    for folder in ["submission", "results", "verificacao"]:
-        shutil.rmtree(os.path.join(root, folder), ignore_errors=True)
+    for name in ["submission", "results", "verificacao"]:
+        shutil.rmtree(os.path.join(root, name), ignore_errors=True)
     os.makedirs(os.path.join(root, "submission"))
-    # Files handed in as a student uploads them: without the kit's folders.
     for file in FILES:
-        shutil.copy(files[file], os.path.join(root, "submission", os.path.basename(file)))
-    env = dict(os.environ, AUTOGRADER_RAIZ=root, PATH=path_without(args.work, NO_SANDBOX))
+        if folder is None:
+            # Files handed in as a student uploads them: without the kit's folders.
+            target = os.path.join(root, "submission", os.path.basename(file))
+        else:
+            target = os.path.join(root, "submission", folder, file)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copy(files[file], target)
+    env = dict(os.environ, AUTOGRADER_RAIZ=root, PATH=gradescope_path(args))
     if os.geteuid() == 0:
         # The student's user: setup.sh makes one named aluno, alone in its
         # container; here, a user id of this run's own.
         env["AUTOGRADER_USUARIO"] = user or str(USER)
-    run = subprocess.run(["bash", os.path.join(root, "source", "run_autograder")], env=env,
-                         capture_output=True, text=True, check=False)
+    container = Container(f"gradescope-{os.getpid()}", memory, 0.5)
+    process = subprocess.Popen(["bash", os.path.join(root, "source", "run_autograder")], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               preexec_fn=container.join)
+    # Where no memory cgroup can be made, a watch stands for it: the
+    # container's processes, resident now, and the largest killed past the
+    # limit. The check itself then cannot see the limit.
+    watch = Watch(None, process.pid, None if container.limited else memory, 3600,
+                  field="VmRSS", every=0.2, largest=True)
+    stdout, stderr = process.communicate()
+    watch.stop()
+    killed = container.killed() if container.limited else int(watch.stopped_for is not None)
+    peak = container.peak() if container.limited else watch.peak
+    container.remove()
+    run = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
+    run.killed, run.peak = killed, peak
+    if memory != GRADESCOPE_MEMORY:
+        return run
+    check(killed == 0, f"the container ran out of memory ({peak >> 20} MiB at most):\n"
+          f"{stdout}{stderr}")
     path = os.path.join(root, "results", "results.json")
     if user is not None and not os.path.exists(path):
         return run
     check(os.path.exists(path), f"no results.json:\n{run.stdout}{run.stderr}")
     with open(path, encoding="utf-8") as text:
-        return json.load(text)
+        results = json.load(text)
+    results["_pico_mib"] = peak >> 20
+    return results
 
 
 def gradescope_case(args, case):
@@ -595,6 +1010,40 @@ def gradescope_case(args, case):
         check("Sem avaliação e sem nota" in said and
               "rodar como o usuário aluno-que-nao-existe, mas esse usuário não existe" in said, run.stderr)
         return
+    if case == "kit_inteiro":
+        # The whole kit uploaded, in a folder, with the reference's four files:
+        # the kit's own copies of them (its stubs) are not the student's.
+        kit = os.path.join(args.work, "kit-inteiro")
+        shutil.rmtree(kit, ignore_errors=True)
+        shutil.copytree(os.path.join(root, "source", "kit"), kit,
+                        ignore=shutil.ignore_patterns("build"))
+        for file in FILES:
+            shutil.copy(reference_files(args.source)[file], os.path.join(kit, file))
+        results = gradescope_run(args, {file: os.path.join(kit, file) for file in FILES},
+                                 folder="kit-exercicios")
+        check(results["score"] == 16, f"the whole kit scored {results['score']}")
+        for file in FILES:
+            check(f"Para {file}, valeu o arquivo kit-exercicios/{file} da entrega."
+                  in results["output"], results["output"])
+        return
+    if case == "sem_memoria":
+        # The kit's tests to compile again in a container of 200 MB: the
+        # compiler is killed on the tests' own files, and nobody gets a score.
+        tests = os.path.join(root, "source", "kit", "list", "tests")
+        for name in os.listdir(tests):
+            os.utime(os.path.join(tests, name))
+        run = gradescope_run(args, reference_files(args.source), memory=200 << 20)
+        check(isinstance(run, subprocess.CompletedProcess) and run.returncode != 0
+              and not os.path.exists(os.path.join(root, "results", "results.json")),
+              f"a score where the kit's own tests did not build: {run}")
+        check(run.killed > 0, "the compiler was not stopped")
+        check("Sem avaliação e sem nota" in run.stderr, run.stderr)
+        # The image as it was, for the cases that follow.
+        rebuilt = subprocess.run(["cmake", "--build", "--preset", "verificar", "--target",
+                                  "verificador_base"], cwd=os.path.join(root, "source", "kit"),
+                                 capture_output=True, text=True, check=False)
+        check(rebuilt.returncode == 0, rebuilt.stdout + rebuilt.stderr)
+        return
     if case == "referencia":
         files = reference_files(args.source)
     elif case == "esqueleto":
@@ -609,13 +1058,18 @@ def gradescope_case(args, case):
     tests = results["tests"]
     check(isinstance(tests, list) and len(tests) == 16, f"{len(tests)} tests")
     for test, function in zip(tests, FUNCTIONS):
-        check(set(test) == {"name", "score", "max_score", "status", "output"}, f"fields {set(test)}")
+        check(set(test) == {"name", "score", "max_score", "status", "output", "output_format"},
+              f"fields {set(test)}")
+        check(test["output_format"] == "text", test)
         check(test["name"].startswith(function + " "), test["name"])
         check(all(isinstance(test[k], (int, float)) for k in ("score", "max_score")), test)
         check(test["status"] in ("passed", "failed") and isinstance(test["output"], str), test)
         check(test["max_score"] == 1, test)
         check((test["status"] == "passed") == (test["score"] == test["max_score"]), test)
     check(results["score"] == sum(test["score"] for test in tests), "score is not the sum")
+    check(results.get("output_format") == "text", "the top-level text is read as HTML")
+    print(f"The container's processes reached {results['_pico_mib']} MiB together "
+          f"(limit {GRADESCOPE_MEMORY >> 20} MiB)")
     failed = [test["name"].split()[0] for test in tests if test["status"] == "failed"]
     if case == "referencia":
         check(results["score"] == 16 and failed == [], f"the reference: {failed}")
@@ -627,9 +1081,15 @@ def gradescope_case(args, case):
         check(results["score"] == 0 and len(failed) == 16, f"{results['score']}, failed {failed}")
         check("list/list.cpp não compila" in results["output"], results["output"])
     else:
+        # As in VPL: the function named loses its weight, with its sentence;
+        # another only where it uses that one, and says so.
         named = expected["funcao"]
-        check(failed == [named], f"failed: {failed}")
-        check(results["score"] == 15, results["score"])
+        check(named in failed, f"{named} did not fail: {failed}")
+        for other in failed:
+            output = tests[FUNCTIONS.index(other)]["output"]
+            check(other == named or f"depende de {named}" in output,
+                  f"{other} is blamed for {named}'s mistake:\n{output}")
+        check(results["score"] == 16 - len(failed), f"{results['score']}, failed {failed}")
         check(expected["frase"] in tests[FUNCTIONS.index(named)]["output"],
               tests[FUNCTIONS.index(named)]["output"])
 
