@@ -395,8 +395,14 @@ class Rastreador:
                 continue
             visiveis[chave] = iniciada
             codificado = None
+            onde = None
             if iniciada:
                 valor = frame.read_var(simbolo, bloco)
+                # Where the variable lives, so that a reference to it can be
+                # drawn as an arrow to it; a reference lives nowhere of its own.
+                if (valor.address is not None and valor.type.strip_typedefs().code
+                        not in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF)):
+                    onde = endereco(int(valor.address))
                 if valor.is_optimized_out:
                     raise Falha("%s in %s is optimized out: build with -O0 -g"
                                 % (simbolo.name, frame.name()))
@@ -404,8 +410,11 @@ class Rastreador:
                     codificado = codificar(valor, raizes)
                 except gdb.MemoryError:
                     pass  # a reference to memory that cannot be read: unknown
-            variaveis.append({"nome": simbolo.name, "tipo": str(simbolo.type),
-                              "valor": codificado, "argumento": simbolo.is_argument})
+            variavel = {"nome": simbolo.name, "tipo": str(simbolo.type),
+                        "valor": codificado, "argumento": simbolo.is_argument}
+            if onde is not None:
+                variavel["endereco"] = onde
+            variaveis.append(variavel)
         entrada["visiveis"] = visiveis
         return {"funcao": frame.name(), "chamada": entrada["chamada"],
                 "arquivo": relativo(arquivo), "linha": linha, "variaveis": variaveis}
