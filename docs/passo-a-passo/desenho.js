@@ -32,6 +32,7 @@
         mudou: "#c05a00",
         fundoMudou: "#fde2c4",
         referencia: "#6a3d9a",
+        fundoFalha: "#fdecea",
     };
 
     var TEXTOS = {
@@ -50,6 +51,8 @@
         retorna: { pt: "retorna", en: "returns" },
         ordem: { pt: "nº", en: "no.", ambos: "#" },
         chamadas: { pt: "Chamadas", en: "Calls" },
+        chamadaOmitida: { pt: "chamada a mais, não desenhada", en: "more call, not drawn", ambos: "chamada a mais / more call" },
+        chamadasOmitidas: { pt: "chamadas a mais, não desenhadas", en: "more calls, not drawn", ambos: "chamadas a mais / more calls" },
     };
 
     // lingua: "pt", "en", or "ambos" for pictures shown beside both languages.
@@ -369,6 +372,14 @@
     // while stepping: the digits of a node's valor cell, the stack's columns
     // and width, the lanes for pointers and references. Kept per scene and
     // language.
+    // A stack deeper than fits (a recursion without end): its first frames
+    // and its last ones; omitidos frames between them are not drawn.
+    var PILHA_MAXIMA = 12;
+    function pilhaVisivel(pilha) {
+        if (pilha.length <= PILHA_MAXIMA) return { quadros: pilha, omitidos: 0 };
+        return { quadros: pilha.slice(0, 3).concat(pilha.slice(pilha.length - 5)), omitidos: pilha.length - 8 };
+    }
+
     var jaMedidas = typeof WeakMap !== "undefined" ? new WeakMap() : null;
     function medidas(cena, lingua, rotPorPasso) {
         lingua = lingua || "pt";
@@ -386,7 +397,7 @@
             });
             var ponteiros = 0;
             var referencias = 0;
-            p.pilha.forEach(function (q) {
+            pilhaVisivel(p.pilha).quadros.forEach(function (q) {
                 linhasDoQuadro(q, rot, lingua, onde).forEach(function (l) {
                     m.colNome = Math.max(m.colNome, l.nivel * 2 + Array.from(l.nome).length);
                     m.colValor = Math.max(m.colValor, Array.from(l.valor).length);
@@ -447,7 +458,9 @@
         // The stack: one box per frame, main on top; references to outer
         // variables run along lanes on its left.
         var onde = enderecosDaPilha(passo);
-        var quadros = passo.pilha.map(function (q) {
+        var falha = indice === cena.passos.length - 1 && cena.fim && cena.fim.variaveis ? cena.fim : null;
+        var visivel = pilhaVisivel(passo.pilha);
+        var quadros = visivel.quadros.map(function (q) {
             return { q: q, linhas: linhasDoQuadro(q, rot, lingua, onde), tag: etiqueta(q.chamada, lingua) };
         });
         // What this step changed: the values its line wrote, compared with
@@ -496,6 +509,12 @@
         var linhaDaVariavel = new Map();
         var referencias = [];
         quadros.forEach(function (x, k) {
+            if (visivel.omitidos && k === 3) {
+                partes.push('<g class="omitidos">' + txt(xP + larguraPilha / 2, y + LH - 4,
+                    "⋮ " + visivel.omitidos + " " + texto(visivel.omitidos === 1 ? "chamadaOmitida" : "chamadasOmitidas", lingua),
+                    { ancora: "middle", cor: COR.fraco, negrito: true }) + "</g>");
+                y += LH + 8;
+            }
             var eAtual = k === quadros.length - 1;
             var h = 24 + Math.max(1, x.linhas.length) * LH + 6;
             var g = '<g class="quadro" data-funcao="' + esc(x.q.funcao) + '" data-chamada="' + x.q.chamada + '">';
@@ -517,12 +536,19 @@
                 var chave = x.q.chamada + "|" + l.chave;
                 var mudou = l.cru !== undefined && (crusAntes.has(chave) ? crusAntes.get(chave) !== l.cru
                     : semValorAntes(x.q.chamada, l.chave));
-                g += "<g" + (mudou ? ' class="mudou"' : "") + "><title>" + esc((l.tipo ? l.tipo + " " : "") + l.nome) + "</title>";
-                if (mudou) {
+                // At the end of a case that failed, the pointer the fault went through.
+                var culpada = falha && falha.chamada === x.q.chamada && l.nivel === 0
+                    && (falha.variaveis || []).indexOf(l.nome) >= 0;
+                var classes = (mudou ? "mudou" : "") + (culpada ? " falha" : "");
+                g += "<g" + (classes ? ' class="' + classes.trim() + '"' : "") + "><title>" + esc((l.tipo ? l.tipo + " " : "") + l.nome) + "</title>";
+                if (culpada) {
+                    g += ret(xn - 4, yl + 2, (med.colNome + 2) * CAR * TAM + largura(l.valor, TAM) + 8, LH - 3,
+                        { fundo: COR.fundoFalha, cor: COR.pendente, espessura: 2, raio: 3 });
+                } else if (mudou) {
                     g += ret(xv - 4, yl + 2, largura(l.valor, TAM) + 8, LH - 3, { fundo: COR.fundoMudou, cor: COR.mudou, raio: 3 });
                 }
-                g += txt(xn, base, l.nome, { cor: l.nivel ? COR.fraco : COR.texto });
-                g += txt(xv, base, l.valor, { classe: "valor" });
+                g += txt(xn, base, l.nome, { cor: culpada ? COR.pendente : l.nivel ? COR.fraco : COR.texto, negrito: culpada });
+                g += txt(xv, base, l.valor, { classe: "valor", cor: culpada ? COR.pendente : undefined, negrito: culpada });
                 g += "</g>";
                 var py = base - TAM * 0.35;
                 if (l.nivel === 0) {
@@ -677,7 +703,15 @@
                 var corSeta = livre ? COR.liberado : alvo.no.estado === "liberado" ? COR.pendente : COR.texto;
                 var tracejado = livre || alvo.no.estado === "liberado" ? "5 3" : null;
                 var ay = alvo.y + NO_CAB + NO_CEL / 2;
-                if (alvo.linha === p.linha && alvo.i === p.i + 1) {
+                if (alvo === p) {
+                    // A node whose prox is itself: a loop out of its prox
+                    // cell, over the node and down into its top.
+                    var xl = x + larguraNo + 10;
+                    var yl = yy - 12;
+                    var tl = x + larguraNo / 2;
+                    setas.push('<g class="laco">' + seta(caminho([[cx, cy], [xl, cy], [xl, yl], [tl, yl], [tl, yy]]),
+                        [tl, yy], 0, 1, { cor: COR.pendente, espessura: 2 }) + "</g>");
+                } else if (alvo.linha === p.linha && alvo.i === p.i + 1) {
                     setas.push(seta("M" + num(cx) + " " + num(cy) + " H" + num(alvo.x),
                         [alvo.x, cy], 1, 0, { cor: corSeta, tracejado: tracejado }));
                 } else if (p.linha.continua && alvo.linha.continuacao && alvo.i === 0 && alvo.linha.r === p.linha.r + 1) {
@@ -719,7 +753,13 @@
             partes.push(nosSvg.join(""));
             partes.push(setas.join(""));
             var direita = xHeap + largura(texto("heap", lingua), TAM);
-            pos.forEach(function (p) { direita = Math.max(direita, p.x + larguraNo + (ehNulo(p.no.prox) ? 26 + NULO : 14)); });
+            pos.forEach(function (p) {
+                direita = Math.max(direita, p.x + larguraNo + (ehNulo(p.no.prox) ? 26 + NULO : 14));
+                // A node's note ("liberado", "novo") may be wider than the node.
+                if (p.no.estado === "liberado" || p.no.estado === "novo") {
+                    direita = Math.max(direita, p.x + largura(texto(p.no.estado, lingua), PEQ) + 4);
+                }
+            });
             larguraTotal = Math.max(larguraTotal, direita + M, xP + larguraPilha + calha + M);
         }
         var W = Math.max(larguraTotal, opcoes.cabecalho !== false ? Math.min(espaco, M * 2 + largura(
@@ -810,6 +850,26 @@
             if (opcoes.retornos && c.terminou) linhas.push({ tipo: "retorno", c: c, nivel: nivel });
         }
         raizes.forEach(function (c) { percorre(c, 0); });
+        // Calls nested deeper than fits (a recursion without end): the rows
+        // of the middle levels are one row that counts them.
+        var fundo = 0;
+        linhas.forEach(function (l) { fundo = Math.max(fundo, l.nivel); });
+        if (fundo > PILHA_MAXIMA) {
+            var de = 3;
+            var ate = fundo - 5;
+            var omitidas = { tipo: "omitidas", nivel: de, quantas: 0 };
+            linhas = linhas.filter(function (l) {
+                if (l.nivel < de) return true;
+                if (l.nivel > ate) {
+                    l.nivel -= ate - de;
+                    return true;
+                }
+                omitidas.quantas++;
+                return false;
+            });
+            var antes = linhas.filter(function (l) { return l.nivel < de; }).length;
+            linhas.splice(antes, 0, omitidas);
+        }
 
         var M = 12;
         var LH = 24;
@@ -818,6 +878,12 @@
         var maiorRotulo = 0;
         var maiorResultado = largura(texto("retorna", lingua), PEQ);
         linhas.forEach(function (l) {
+            if (l.tipo === "omitidas") {
+                l.rotulo = "⋮ " + l.quantas + " " + texto(l.quantas === 1 ? "chamadaOmitida" : "chamadasOmitidas", lingua);
+                l.recuo = l.nivel * IND;
+                maiorRotulo = Math.max(maiorRotulo, l.recuo + largura(l.rotulo, TAM));
+                return;
+            }
             l.rotulo = l.tipo === "chamada" ? rotuloDaChamada(l.c, rotPorPasso[l.c.passo], lingua)
                 : "↩ " + texto("retorna", lingua) + " " + formata(l.c.valor, rot, lingua);
             var v = opcoes.doChamador && l.tipo === "chamada" ?
@@ -878,6 +944,10 @@
         linhas.forEach(function (l) {
             var x = xArvore + l.recuo;
             var base = l.y + LH - 7;
+            if (l.tipo === "omitidas") {
+                textos.push('<g class="omitidos">' + txt(x, base, l.rotulo, { cor: COR.fraco, negrito: true }) + "</g>");
+                return;
+            }
             var c = l.c;
             var eAtual = c.chamada === tudo.atual;
             if (l.tipo === "chamada") {

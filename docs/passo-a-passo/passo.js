@@ -41,6 +41,15 @@
             semCena: "Não foi possível carregar cenas/{cena}.js. As cenas são geradas pelo comando que o README indica.",
             desenho: "Pilha e heap no passo {i}",
             desenhoArvore: "Árvore de chamadas até o passo {i}",
+            casoNome: "caso",
+            casoChamada: "chamada",
+            casoAntes: "antes",
+            casoFim: "no fim",
+            casoVaAoFim: "o botão Fim (ou a tecla End) leva ao ponto em que o caso falha",
+            casoHouve: "o que houve",
+            casoTerminou: "a função terminou; o teste conferiu o resultado",
+            casoEsperado: "esperado",
+            casoObtido: "obtido",
             teclas: "Teclas: → próximo passo, ← passo anterior, ↓ próxima linha desta função (pula as chamadas), ↑ linha anterior desta função, S sai da função, Shift+S volta à linha que a chamou, C próxima chamada da função escolhida em “Chamadas de”, Shift+C chamada anterior, Home início, End fim.",
             ajuda: "Como ler: a linha amarela é a próxima a ser executada; a laranja é a que acabou de rodar, e os valores que ela mudou aparecem com fundo laranja. Uma linha azul-clara é a de quem chamou a função atual: a chamada fica esperando ali até a função terminar. “nó 3 (4)” é o terceiro nó criado nesta cena, que guarda o valor 4. As setas azuis saem das variáveis da pilha que apontam para nós; a seta roxa sai de uma referência e chega à variável a que ela se refere. Um nó verde, marcado “novo”, acabou de ser criado pelo malloc. Um nó cinza e riscado, marcado “liberado”, já passou pelo free; uma seta vermelha tracejada é um ponteiro que ainda guarda o endereço dele, e usar esse ponteiro é um erro. “?” é uma variável ou um campo que ainda não recebeu valor.",
         },
@@ -79,6 +88,15 @@
             semCena: "Could not load cenas/{cena}.js. The scenes are made by the command the README gives.",
             desenho: "Stack and heap at step {i}",
             desenhoArvore: "Call tree up to step {i}",
+            casoNome: "case",
+            casoChamada: "call",
+            casoAntes: "before",
+            casoFim: "at the end",
+            casoVaAoFim: "the End button (or the End key) takes you to where the case fails",
+            casoHouve: "what happened",
+            casoTerminou: "the function returned; the test checked the result",
+            casoEsperado: "expected",
+            casoObtido: "got",
             teclas: "Keys: → next step, ← previous step, ↓ next line of this function (steps over calls), ↑ previous line of this function, S steps out of the function, Shift+S back to the line that called it, C next call of the function chosen in “Calls of”, Shift+C previous call, Home start, End end.",
             ajuda: "How to read it: the yellow line is the next one to run; the orange one has just run, and the values it changed have an orange background. A light-blue line is where the current function was called from: the call waits there until the function ends. “node 3 (4)” is the third node made in this scene, which holds the value 4. The blue arrows start at the stack variables that point at nodes; the purple arrow goes from a reference to the variable it refers to. A green node marked “new” has just been made by malloc. A grey, crossed-out node marked “freed” has been through free; a red dashed arrow is a pointer that still holds its address, and using that pointer is a bug. “?” is a variable or a field that has no value yet.",
         },
@@ -516,6 +534,7 @@
         $("chamada-anterior").disabled = saltos.chamadaAnterior(i) === i;
         $("chamada-proxima").disabled = saltos.proximaChamada(i) === i;
         mostraCodigo(passo, i > 0 ? dados.passos[i - 1] : null);
+        mostraCaso(i);
 
         var desenho = $("desenho");
         desenho.innerHTML = svgDoPasso();
@@ -547,6 +566,48 @@
         if (linha) mostraDentro($("codigo"), linha);
         mostraMudancas(desenho);
         escreveEndereco();
+    }
+
+    // A case of a test (the kit's page of a failing case): the call and the
+    // list before it, and at the last step what happened, expected and got.
+    function mostraCaso(i) {
+        var dados = estado.dados;
+        var el = $("caso");
+        var caso = dados.caso;
+        var fim = dados.fim;
+        if (!caso && !fim) {
+            el.hidden = true;
+            el.innerHTML = "";
+            return;
+        }
+        var linhas = [];
+        if (caso) {
+            linhas.push(["nome", t("casoNome"), caso.nome, true]);
+            linhas.push(["chamada", t("casoChamada"), caso.chamada, true]);
+            if (caso.antes) linhas.push(["antes", t("casoAntes"), caso.antes, true]);
+        }
+        if (i === dados.passos.length - 1) {
+            linhas.push(["houve", t("casoHouve"), fim ? fim.frase[estado.lingua] : t("casoTerminou"), false, !!fim]);
+            if (caso && caso.esperado) linhas.push(["esperado", t("casoEsperado"), caso.esperado, true]);
+            if (caso && caso.obtido) linhas.push(["obtido", t("casoObtido"), caso.obtido, true, true]);
+        } else {
+            linhas.push(["fim", t("casoFim"), t("casoVaAoFim"), false]);
+        }
+        var dl = document.createElement("dl");
+        linhas.forEach(function (l) {
+            var dt = document.createElement("dt");
+            dt.textContent = l[1];
+            var dd = document.createElement("dd");
+            dd.textContent = l[2];
+            dd.setAttribute("data-campo", l[0]);
+            if (l[3]) dd.classList.add("codigo");
+            if (l[4]) dd.classList.add("falhou");
+            dl.appendChild(dt);
+            dl.appendChild(dd);
+        });
+        el.innerHTML = "";
+        el.appendChild(dl);
+        el.hidden = false;
     }
 
     // Hands the browser a file to save, from memory.
