@@ -8,7 +8,8 @@
 //
 // what, each a check of the last step:
 //   houve=<text>     the sentence of what happened holds <text>
-//   esperado=<text>  expected holds <text>; obtido=<text> likewise
+//   esperado=<text>  expected holds <text>; obtido=<text> and
+//                    verificador=<text> (what the checker's report said) likewise
 //   marcada=<name>   the variable <name> is drawn as the pointer the fault went through
 //   liberado         a freed node is drawn, with a red dashed pointer to it
 //   laco             a node whose prox is itself, drawn as an arrow back to it
@@ -69,12 +70,13 @@ try {
     await page.waitForFunction(() => document.querySelector("#desenho svg") !== null, { timeout: 10000 });
 
     const inicio = await page.evaluate(() => ({
-        contador: document.getElementById("contador").textContent,
+        passos: Object.values(window.PASSO_CENAS)[0].passos.length,
         caso: document.getElementById("caso").hidden ? null : document.getElementById("caso").innerText,
         fim: (document.querySelector('#caso dd[data-campo="fim"]') || {}).textContent,
     }));
     confere(inicio.caso !== null, "the case's box is not shown at the first step");
-    confere(/Fim/.test(inicio.fim ?? ""), `the first step does not say where the case fails: ${inicio.fim}`);
+    confere(inicio.passos === 1 || /Fim/.test(inicio.fim ?? ""),
+        `the first step does not say where the case fails: ${inicio.fim}`);
 
     await page.focus("body");
     await page.keyboard.press("End");
@@ -95,6 +97,7 @@ try {
         const atual = document.querySelector("#codigo .atual");
         return {
             houve: campo("houve"), esperado: campo("esperado"), obtido: campo("obtido"),
+            verificador: campo("verificador"),
             liberados, vermelhas, marcadas, quadros, lacos,
             linha: atual ? atual.getAttribute("data-linha") ?? atual.id : null,
             onde: document.getElementById("onde").textContent,
@@ -103,7 +106,7 @@ try {
     for (const pedido of pedidos) {
         const [chave, ...resto] = pedido.split("=");
         const valor = resto.join("=");
-        if (["houve", "esperado", "obtido"].includes(chave)) {
+        if (["houve", "esperado", "obtido", "verificador"].includes(chave)) {
             confere((fim[chave] ?? "").includes(valor), `${chave} at the last step is "${fim[chave]}", not holding "${valor}"`);
         } else if (chave === "marcada") {
             confere(fim.marcadas.includes(valor), `${valor} is not marked at the last step (marked: ${fim.marcadas.join(", ")})`);

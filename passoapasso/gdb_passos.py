@@ -282,9 +282,11 @@ class Rastreador:
                     sinal = self.falha.get("sinal", "")
                     self.fim = {"tipo": "sinal", "sinal": sinal, "frase": {
                         "pt": "o programa parou com o sinal %s no código do teste, depois que a "
-                              "função terminou: confira o que ela deixou na lista." % sinal,
+                              "função terminou, ao ler o que ela deixou ou devolveu: confira os "
+                              "ponteiros que ela escreveu." % sinal,
                         "en": "the program stopped with the signal %s in the test's code, after "
-                              "the function ended: check what it left in the list." % sinal}}
+                              "the function ended, reading what it left or returned: check the "
+                              "pointers it wrote." % sinal}}
                     return False
                 return True
             if self.sinal is not None:
@@ -547,13 +549,16 @@ class Rastreador:
         fonte = ler_linhas(os.path.join(RAIZ, passo["arquivo"]))[passo["linha"] - 1]
         usados = set(re.findall(r"([A-Za-z_]\w*)\s*->", fonte))
         usados |= set(re.findall(r"\*\s*([A-Za-z_]\w*)", fonte))
+        if falha["tipo"] == "free_duplo":
+            usados |= set(re.findall(r"[A-Za-z_]\w*", fonte))
         marcadas = []
         for v in quadro["variaveis"]:
             if v["nome"] not in usados or not isinstance(v["valor"], str):
                 continue
-            if falha["tipo"] == "uso_depois_do_free" and v["valor"] == falha["endereco"]:
+            if falha["tipo"] in ("uso_depois_do_free", "free_duplo") and v["valor"] == falha["endereco"]:
                 marcadas.append(v["nome"])
-            elif falha["tipo"] == "sinal" and v["valor"] == "nullptr":
+            elif falha["tipo"] == "sinal" and (v["valor"] == "nullptr"
+                                               or re.fullmatch(r"0x(fe){4,}|0x(aa){4,}", v["valor"])):
                 marcadas.append(v["nome"])
         falha["chamada"] = quadro["chamada"]
         falha["variaveis"] = marcadas
@@ -570,6 +575,16 @@ class Rastreador:
             pt = ("esta linha chama free para um nó que já tinha sido liberado: cada nó é liberado "
                   "uma vez só.")
             en = "this line calls free on a node already freed: each node is freed once only."
+        elif marcadas and quadro_valor(quadro, marcadas[0]) != "nullptr":
+            # The bytes the kit's compiler gives a local declared without a value.
+            pt = ("o programa caiu nesta linha (%s): %s não recebeu valor antes de ser usado, e "
+                  "guarda só os bytes que o compilador põe numa variável sem valor inicial (%s). "
+                  "Dê a ele um valor (um nó, ou nullptr) antes de usar %s->."
+                  % (falha["sinal"], marcadas[0], quadro_valor(quadro, marcadas[0]), marcadas[0]))
+            en = ("the program crashed on this line (%s): %s was given no value before being "
+                  "used, and holds only the bytes the compiler puts in a variable with no initial "
+                  "value (%s). Give it a value (a node, or nullptr) before using %s->."
+                  % (falha["sinal"], marcadas[0], quadro_valor(quadro, marcadas[0]), marcadas[0]))
         elif marcadas:
             pt = ("o programa caiu nesta linha (%s): %s é nullptr, e não há nó em nullptr para "
                   "ler ou escrever. Antes de usar %s->, confira se ele pode ser nullptr aqui."
@@ -787,6 +802,11 @@ class AoRetornar(gdb.FinishBreakpoint):
         valor = self.return_value
         self.rastreador.retornou(self.chamada, None if valor is None else codificar(valor, []))
         return False
+
+
+def quadro_valor(quadro, nome):
+    """The recorded value of a frame's variable."""
+    return next((v["valor"] for v in quadro["variaveis"] if v["nome"] == nome), None)
 
 
 def simbolos(frame):

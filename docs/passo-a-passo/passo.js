@@ -50,6 +50,7 @@
             casoTerminou: "a função terminou; o teste conferiu o resultado",
             casoEsperado: "esperado",
             casoObtido: "obtido",
+            casoVerificador: "o verificador",
             teclas: "Teclas: → próximo passo, ← passo anterior, ↓ próxima linha desta função (pula as chamadas), ↑ linha anterior desta função, S sai da função, Shift+S volta à linha que a chamou, C próxima chamada da função escolhida em “Chamadas de”, Shift+C chamada anterior, Home início, End fim.",
             ajuda: "Como ler: a linha amarela é a próxima a ser executada; a laranja é a que acabou de rodar, e os valores que ela mudou aparecem com fundo laranja. Uma linha azul-clara é a de quem chamou a função atual: a chamada fica esperando ali até a função terminar. “nó 3 (4)” é o terceiro nó criado nesta cena, que guarda o valor 4. As setas azuis saem das variáveis da pilha que apontam para nós; a seta roxa sai de uma referência e chega à variável a que ela se refere. Um nó verde, marcado “novo”, acabou de ser criado pelo malloc. Um nó cinza e riscado, marcado “liberado”, já passou pelo free; uma seta vermelha tracejada é um ponteiro que ainda guarda o endereço dele, e usar esse ponteiro é um erro. “?” é uma variável ou um campo que ainda não recebeu valor.",
         },
@@ -97,6 +98,7 @@
             casoTerminou: "the function returned; the test checked the result",
             casoEsperado: "expected",
             casoObtido: "got",
+            casoVerificador: "the checker",
             teclas: "Keys: → next step, ← previous step, ↓ next line of this function (steps over calls), ↑ previous line of this function, S steps out of the function, Shift+S back to the line that called it, C next call of the function chosen in “Calls of”, Shift+C previous call, Home start, End end.",
             ajuda: "How to read it: the yellow line is the next one to run; the orange one has just run, and the values it changed have an orange background. A light-blue line is where the current function was called from: the call waits there until the function ends. “node 3 (4)” is the third node made in this scene, which holds the value 4. The blue arrows start at the stack variables that point at nodes; the purple arrow goes from a reference to the variable it refers to. A green node marked “new” has just been made by malloc. A grey, crossed-out node marked “freed” has been through free; a red dashed arrow is a pointer that still holds its address, and using that pointer is a bug. “?” is a variable or a field that has no value yet.",
         },
@@ -590,6 +592,7 @@
             linhas.push(["houve", t("casoHouve"), fim ? fim.frase[estado.lingua] : t("casoTerminou"), false, !!fim]);
             if (caso && caso.esperado) linhas.push(["esperado", t("casoEsperado"), caso.esperado, true]);
             if (caso && caso.obtido) linhas.push(["obtido", t("casoObtido"), caso.obtido, true, true]);
+            if (caso && caso.verificador) linhas.push(["verificador", t("casoVerificador"), caso.verificador, false]);
         } else {
             linhas.push(["fim", t("casoFim"), t("casoVaAoFim"), false]);
         }
