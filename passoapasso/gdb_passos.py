@@ -62,11 +62,18 @@ def relativo(caminho):
     return os.path.relpath(caminho, RAIZ).replace(os.sep, "/")
 
 
+_REAIS = {}
+
+
 def arquivo_do(frame):
     sal = frame.find_sal()
     if sal.symtab is None:
         return None, 0
-    return os.path.realpath(sal.symtab.fullname()), sal.line
+    nome = sal.symtab.fullname()
+    real = _REAIS.get(nome)
+    if real is None:
+        real = _REAIS[nome] = os.path.realpath(nome)
+    return real, sal.line
 
 
 def rastreado(frame):
@@ -515,6 +522,14 @@ class Rastreador:
         chamada = ultimo["pilha"][-1]["chamada"]
         funcao = ultimo["funcao"]
         janela = [p for p in self.passos[-200:] if p["pilha"][-1]["chamada"] == chamada]
+        limite = PEDIDO["limite_passos"]
+        if len(janela) < 100:
+            # Many calls, none of them long: not a loop, a long case.
+            return {"tipo": "limite", "funcao": funcao, "frase": {
+                "pt": "este caso tem mais de %d passos: a página mostra só os primeiros %d."
+                      % (limite, limite),
+                "en": "this case takes more than %d steps: the page shows the first %d only."
+                      % (limite, limite)}}
         linhas = sorted({p["linha"] for p in janela})
         iguais = self._constantes([p["pilha"][-1] for p in janela])
         # Of those, the ones the loop's condition tests, where it names some.
@@ -526,7 +541,6 @@ class Rastreador:
                 testados |= set(re.findall(r"[A-Za-z_]\w*", texto))
         if testados & set(iguais):
             iguais = [nome for nome in iguais if nome in testados]
-        limite = PEDIDO["limite_passos"]
         if len(linhas) == 1:
             onde_pt = "a linha %d se repete" % linhas[0]
             onde_en = "line %d repeats" % linhas[0]
