@@ -280,6 +280,8 @@ foreach(relative IN LISTS support)
 endforeach()
 
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/modelo/" DESTINATION "${OUT}")
+# The tracer of the stepping page, which the kit's page of a failing case runs.
+file(COPY "${SOURCE_DIR}/passoapasso/gdb_passos.py" DESTINATION "${OUT}/verificador/passo")
 
 if(DEFINED ZIP)
   get_filename_component(parent "${OUT}" DIRECTORY)

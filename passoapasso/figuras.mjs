@@ -23,8 +23,10 @@ const Desenho = createRequire(import.meta.url)(path.join(pagina, "desenho.js"));
 
 class Falha extends Error {}
 
-async function leCena(nome) {
-    const arquivo = path.join(pagina, "cenas", `${nome}.js`);
+// A scene of cenas/, or of another file of the page's folder (de): a
+// failing case of the student's kit, as its page holds it.
+async function leCena(nome, de) {
+    const arquivo = path.join(pagina, de ?? path.join("cenas", `${nome}.js`));
     let codigo;
     try {
         codigo = await readFile(arquivo, "utf8");
@@ -87,8 +89,9 @@ async function desenhaTodas() {
     const cenas = new Map();
     const saida = new Map();
     for (const f of dados.figuras) {
-        if (!cenas.has(f.cena)) cenas.set(f.cena, await leCena(f.cena));
-        const cena = cenas.get(f.cena);
+        const chave = f.de ?? f.cena;
+        if (!cenas.has(chave)) cenas.set(chave, await leCena(f.cena, f.de));
+        const cena = cenas.get(chave);
         const i = escolhe(cena, f.passo, f.arquivo);
         const opcoes = { lingua: "ambos", largura: dados.largura, funcao: f.funcao, retornos: f.retornos, doChamador: f.doChamador };
         const svg = f.desenho === "chamadas"

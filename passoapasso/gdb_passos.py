@@ -8,6 +8,19 @@
 #   resultado       where the trace (without titles) is written
 #   limite_passos   more steps than this is taken for an endless loop
 #   libstdbuf       coreutils' libstdbuf.so
+# and, for one case of a test program (the kit's page of a failing case):
+#   argumentos      the program's arguments
+#   entrar_em       {"arquivo", "funcao"}: the steps are the calls of that
+#                   function (and what they call in the traced files), the
+#                   code between them runs without steps
+#   limite_chamadas more traced frames than this is taken for a recursion
+#                   without end
+#   cena            {"nome", "titulo", "caso"}: resultado is then the scene,
+#                   as the script the page loads (window.PASSO_CENAS)
+#   parar_nos_limites  a fault (a signal, a read of a freed node, a second
+#                   free), or a limit reached, ends the trace with the last
+#                   step and "fim", which says what happened, instead of
+#                   failing
 # On failure it writes "passoapasso: <why>" on standard error and quits gdb
 # with status 1.
 #
@@ -32,6 +45,9 @@ PEDIDO = json.loads(os.environ["PASSOAPASSO_PEDIDO"])
 RAIZ = os.path.realpath(PEDIDO["raiz"])
 RASTREAR = {os.path.realpath(os.path.join(RAIZ, f)) for f in PEDIDO["rastrear"]}
 PULAR = set(PEDIDO.get("pular_funcoes", []))
+ENTRAR_EM = PEDIDO.get("entrar_em")
+NOS_LIMITES = PEDIDO.get("parar_nos_limites", False)
+LIMITE_CHAMADAS = PEDIDO.get("limite_chamadas", 0)
 
 
 class Falha(Exception):
@@ -46,11 +62,18 @@ def relativo(caminho):
     return os.path.relpath(caminho, RAIZ).replace(os.sep, "/")
 
 
+_REAIS = {}
+
+
 def arquivo_do(frame):
     sal = frame.find_sal()
     if sal.symtab is None:
         return None, 0
-    return os.path.realpath(sal.symtab.fullname()), sal.line
+    nome = sal.symtab.fullname()
+    real = _REAIS.get(nome)
+    if real is None:
+        real = _REAIS[nome] = os.path.realpath(nome)
+    return real, sal.line
 
 
 def rastreado(frame):
@@ -91,6 +114,9 @@ class Rastreador:
         self.produtores = {}
         self.decodificador = codecs.getincrementaldecoder("utf-8")()
         self.sem_vigias = False
+        self.fim = None  # how the trace ended, when not by itself
+        self.falha = None  # a fault seen while running a line
+        self.vigias_liberado = []  # access watchpoints on the last node freed
 
     # --- start -----------------------------------------------------------
 
@@ -117,11 +143,23 @@ class Rastreador:
                         % PEDIDO["programa"])
         gdb.events.exited.connect(self._saiu)
         gdb.events.stop.connect(self._parou)
-        bp = gdb.Breakpoint("main", internal=True)
-        gdb.execute("run > %s < /dev/null" % shlex.quote(PEDIDO["saida_stdout"]), to_string=True)
-        bp.delete()
+        if ENTRAR_EM:
+            local = "'%s':%s" % (os.path.realpath(os.path.join(RAIZ, ENTRAR_EM["arquivo"])),
+                                 ENTRAR_EM["funcao"])
+            self.entrada = gdb.Breakpoint(local, internal=True)
+        else:
+            bp = gdb.Breakpoint("main", internal=True)
+        argumentos = " ".join(shlex.quote(a) for a in PEDIDO.get("argumentos", []))
+        gdb.execute("run %s > %s < /dev/null" % (argumentos, shlex.quote(PEDIDO["saida_stdout"])),
+                    to_string=True)
+        if not ENTRAR_EM:
+            bp.delete()
         if self.terminou:
-            raise Falha("the program ended before reaching main")
+            raise Falha("the program ended before reaching %s"
+                        % (ENTRAR_EM["funcao"] if ENTRAR_EM else "main"))
+        if self.sinal is not None:
+            raise Falha("the program stopped with %s before reaching %s"
+                        % (self.sinal, ENTRAR_EM["funcao"] if ENTRAR_EM else "main"))
         if not rastreado(gdb.newest_frame()):
             raise Falha("main is in %s, which is not among the files to trace"
                         % (arquivo_do(gdb.newest_frame())[0] or "no source file"))
@@ -136,9 +174,11 @@ class Rastreador:
         # A breakpoint right after each call of malloc in the project's code
         # learns each new node's address, and one on each call of free the
         # address freed, before the allocator reuses its bytes.
-        alvo = re.compile(r"<(malloc|free)(@plt)?>")
+        alvo = re.compile(r"<(?:__wrap_)?(malloc|free)(@plt|\(void\*\)|\(unsigned long\))?>")
         vistas = set()
-        for arquivo in arquivos_do_projeto():
+        # For one case of a test program, only the traced files: the tests'
+        # own allocations are not watched.
+        for arquivo in sorted(RASTREAR) if ENTRAR_EM else arquivos_do_projeto():
             try:
                 _, sals = gdb.decode_line("'%s':1" % arquivo)
             except gdb.error:
@@ -176,6 +216,8 @@ class Rastreador:
     def alocou(self, addr):
         """Stops the program, to watch the new node's fields before the
         program writes them."""
+        if self.vigias_liberado and self.vigias_liberado[0].addr == addr:
+            self._soltar_liberado()
         self.alocados.append(addr)
         self.nos[addr] = No(len(self.passos))
         self.parar_em_malloc = True
@@ -183,10 +225,44 @@ class Rastreador:
 
     def liberou(self, addr):
         no = self.nos.get(addr)
+        if no is None and ENTRAR_EM:
+            # A node made before the call the trace began at.
+            no = self.nos[addr] = No(-1)
+            no.escritos = {"valor", "prox"}
+        if NOS_LIMITES and no is not None and (no.liberado_em is not None
+                                               or addr in self.liberados):
+            self.falha = {"tipo": "free_duplo", "endereco": endereco(addr)}
+            return True
         if no is not None and no.liberado_em is None:
             no.copia = self._ler_campos(addr, no)
         self.liberados.append(addr)
         return False
+
+    def leu_liberado(self, vigia):
+        """A freed node's field read or written by the traced code stops
+        the program there."""
+        if self.falha is None and rastreado(gdb.newest_frame()):
+            self.falha = {"tipo": "uso_depois_do_free", "endereco": endereco(vigia.addr),
+                          "campo": vigia.campo}
+            return True
+        return False
+
+    def _soltar_liberado(self):
+        for vigia in self.vigias_liberado:
+            if vigia.is_valid():
+                vigia.delete()
+        self.vigias_liberado = []
+
+    def _vigiar_liberado(self, addr):
+        # The last node freed, watched by the debug registers the new nodes
+        # leave.
+        self._soltar_liberado()
+        try:
+            for campo in self.no_tipo().fields():
+                self.vigias_liberado.append(
+                    VigiaLiberado(self, addr + campo.bitpos // 8, addr, campo.name, campo.type))
+        except gdb.error:
+            self._soltar_liberado()
 
     def campo_escrito(self, vigia):
         no = self.nos.get(vigia.addr)
@@ -206,6 +282,20 @@ class Rastreador:
         while True:
             gdb.execute(acao, to_string=True)
             self._arrumar()
+            if self.sinal is not None and NOS_LIMITES and not self.terminou:
+                self.falha = {"tipo": "sinal", "sinal": self.sinal}
+            if self.falha is not None:
+                if not self._ha_frame_rastreado():
+                    sinal = self.falha.get("sinal", "")
+                    self.fim = {"tipo": "sinal", "sinal": sinal, "frase": {
+                        "pt": "o programa parou com o sinal %s no código do teste, depois que a "
+                              "função terminou, ao ler o que ela deixou ou devolveu: confira os "
+                              "ponteiros que ela escreveu." % sinal,
+                        "en": "the program stopped with the signal %s in the test's code, after "
+                              "the function ended, reading what it left or returned: check the "
+                              "pointers it wrote." % sinal}}
+                    return False
+                return True
             if self.sinal is not None:
                 raise Falha("the program stopped with %s%s" % (self.sinal, self._onde()))
             if self.terminou:
@@ -218,12 +308,57 @@ class Rastreador:
             elif rastreado(gdb.newest_frame()):
                 frame = gdb.newest_frame()
                 if frame.pc() == frame.find_sal().pc:
+                    if NOS_LIMITES and LIMITE_CHAMADAS and len(self.pilha) >= 10:
+                        self._adiantar_recursao(frame)
                     return True
                 continue  # in the middle of a line: finish it
             if not rastreado(gdb.newest_frame()):
                 if not self._ha_frame_rastreado():
+                    if ENTRAR_EM:
+                        # On to the next call, if there is one.
+                        acao = "continue"
+                        continue
                     return False  # main has returned
                 acao = "finish"
+
+    def _adiantar_recursao(self, frame):
+        """Deep in calls of one function, each with the same arguments as
+        its caller: every step from here on would be the same, so the
+        program runs on without steps to the limit of calls."""
+        nome = frame.name()
+        f = frame
+        anteriores = None
+        for _ in range(10):
+            if f is None or f.name() != nome or not rastreado(f):
+                return
+            argumentos = []
+            for simbolo, bloco in simbolos(f):
+                if simbolo.is_argument:
+                    argumentos.append(str(f.read_var(simbolo, bloco)))
+            if anteriores is not None and argumentos != anteriores:
+                return
+            anteriores = argumentos
+            f = f.older()
+        arquivo, _ = arquivo_do(frame)
+        bp = gdb.Breakpoint("'%s':%s" % (arquivo, nome), internal=True)
+        try:
+            profundidade = 0
+            f = frame
+            while f is not None:
+                profundidade += rastreado(f)
+                f = f.older()
+            while profundidade <= LIMITE_CHAMADAS:
+                gdb.execute("continue", to_string=True)
+                if self.terminou or self.sinal is not None:
+                    return
+                if self.parar_em_malloc:
+                    self.parar_em_malloc = False
+                    self._vigiar_novos()
+                    continue
+                profundidade += 1
+        finally:
+            if bp.is_valid():
+                bp.delete()
 
     def _ha_frame_rastreado(self):
         frame = gdb.newest_frame()
@@ -290,6 +425,9 @@ class Rastreador:
 
     def registrar(self):
         k = len(self.passos)
+        if k >= PEDIDO["limite_passos"] and NOS_LIMITES:
+            self.fim = self._laco()
+            return
         if k >= PEDIDO["limite_passos"]:
             raise Falha("more than %d steps: an endless loop? (--limite-passos raises the limit)"
                         % PEDIDO["limite_passos"])
@@ -309,6 +447,8 @@ class Rastreador:
                 for vigia in self.vigias.pop(addr, []):
                     if vigia.is_valid():
                         vigia.delete()
+                if NOS_LIMITES:
+                    self._vigiar_liberado(addr)
         self.liberados = []
         self.alocados = []
 
@@ -330,7 +470,147 @@ class Rastreador:
             passo["retorno"] = retorno[-1]
             if len(retorno) > 1:
                 passo["retornos"] = retorno
+        anterior = self.passos[-1] if self.passos else None
+        if (self.falha is not None and anterior is not None
+                and (anterior["arquivo"], anterior["linha"], anterior["pilha"][-1]["chamada"])
+                == (passo["arquivo"], passo["linha"], passo["pilha"][-1]["chamada"])):
+            # The fault is in the middle of the line the last step is about
+            # to run: that step is where the trace stops.
+            self.passos.pop()
+            if "saida" in anterior:
+                passo["saida"] = anterior["saida"] + passo.get("saida", "")
         self.passos.append(passo)
+        if self.falha is not None:
+            self.fim = self._falha(passo)
+        elif LIMITE_CHAMADAS and len(pilha) > LIMITE_CHAMADAS and NOS_LIMITES:
+            self.fim = self._recursao(pilha)
+
+    # --- how a trace that did not end by itself ends ----------------------
+
+    def _constantes(self, quadros):
+        """The arguments (then locals) whose value is the same in all of
+        quadros, the frames of one function."""
+        nomes = []
+        for v in quadros[0]["variaveis"]:
+            valores = [next((w["valor"] for w in q["variaveis"] if w["nome"] == v["nome"]), None)
+                       for q in quadros]
+            if v["valor"] is not None and all(x == v["valor"] for x in valores):
+                nomes.append(v["nome"])
+        return nomes
+
+    def _recursao(self, pilha):
+        funcao = pilha[-1]["funcao"]
+        quadros = [q for q in pilha if q["funcao"] == funcao]
+        iguais = [v["nome"] for v in quadros[-1]["variaveis"] if v["argumento"]
+                  and v["nome"] in self._constantes(quadros)]
+        pt = "mais de %d chamadas de %s, uma dentro da outra" % (LIMITE_CHAMADAS, funcao)
+        en = "more than %d calls of %s, one inside the other" % (LIMITE_CHAMADAS, funcao)
+        if iguais:
+            nomes = " e ".join(iguais)
+            pt += ", todas com o mesmo %s: nenhuma chega mais perto do fim, e a pilha só cresce" % nomes
+            en += ", all with the same %s: none gets closer to the end, and the stack only grows" \
+                % " and ".join(iguais)
+        pt += ". Sem o limite, o programa estouraria a pilha."
+        en += ". Without the limit, the program would overflow the stack."
+        return {"tipo": "recursao", "funcao": funcao, "chamadas": len(quadros),
+                "iguais": iguais, "frase": {"pt": pt, "en": en}}
+
+    def _laco(self):
+        # The last steps in the innermost call: the lines they repeat and the
+        # variables none of them changes.
+        ultimo = self.passos[-1]
+        chamada = ultimo["pilha"][-1]["chamada"]
+        funcao = ultimo["funcao"]
+        janela = [p for p in self.passos[-200:] if p["pilha"][-1]["chamada"] == chamada]
+        limite = PEDIDO["limite_passos"]
+        if len(janela) < 100:
+            # Many calls, none of them long: not a loop, a long case.
+            return {"tipo": "limite", "funcao": funcao, "frase": {
+                "pt": "este caso tem mais de %d passos: a página mostra só os primeiros %d."
+                      % (limite, limite),
+                "en": "this case takes more than %d steps: the page shows the first %d only."
+                      % (limite, limite)}}
+        linhas = sorted({p["linha"] for p in janela})
+        iguais = self._constantes([p["pilha"][-1] for p in janela])
+        # Of those, the ones the loop's condition tests, where it names some.
+        fonte = ler_linhas(os.path.join(RAIZ, ultimo["arquivo"]))
+        testados = set()
+        for linha in linhas:
+            texto = fonte[linha - 1]
+            if re.search(r"\b(while|for)\b", texto):
+                testados |= set(re.findall(r"[A-Za-z_]\w*", texto))
+        if testados & set(iguais):
+            iguais = [nome for nome in iguais if nome in testados]
+        if len(linhas) == 1:
+            onde_pt = "a linha %d se repete" % linhas[0]
+            onde_en = "line %d repeats" % linhas[0]
+        else:
+            onde_pt = "as linhas %d a %d se repetem" % (linhas[0], linhas[-1])
+            onde_en = "lines %d to %d repeat" % (linhas[0], linhas[-1])
+        pt = "mais de %d passos sem que %s termine: %s" % (limite, funcao, onde_pt)
+        en = "more than %d steps without %s ending: %s" % (limite, funcao, onde_en)
+        if iguais:
+            pt += ", sempre com o mesmo %s" % " e o mesmo ".join(iguais)
+            en += ", always with the same %s" % " and the same ".join(iguais)
+        pt += ". Um laço que não muda o que a sua condição testa não termina."
+        en += ". A loop that does not change what its condition tests never ends."
+        return {"tipo": "laco", "funcao": funcao, "linhas": linhas, "iguais": iguais,
+                "frase": {"pt": pt, "en": en}}
+
+    def _falha(self, passo):
+        falha = dict(self.falha)
+        quadro = passo["pilha"][-1]
+        fonte = ler_linhas(os.path.join(RAIZ, passo["arquivo"]))[passo["linha"] - 1]
+        usados = set(re.findall(r"([A-Za-z_]\w*)\s*->", fonte))
+        usados |= set(re.findall(r"\*\s*([A-Za-z_]\w*)", fonte))
+        if falha["tipo"] == "free_duplo":
+            usados |= set(re.findall(r"[A-Za-z_]\w*", fonte))
+        marcadas = []
+        for v in quadro["variaveis"]:
+            if v["nome"] not in usados or not isinstance(v["valor"], str):
+                continue
+            if falha["tipo"] in ("uso_depois_do_free", "free_duplo") and v["valor"] == falha["endereco"]:
+                marcadas.append(v["nome"])
+            elif falha["tipo"] == "sinal" and (v["valor"] == "nullptr"
+                                               or re.fullmatch(r"0x(fe){4,}|0x(aa){4,}", v["valor"])):
+                marcadas.append(v["nome"])
+        falha["chamada"] = quadro["chamada"]
+        falha["variaveis"] = marcadas
+        if falha["tipo"] == "uso_depois_do_free":
+            qual = (" por %s" % marcadas[0]) if marcadas else ""
+            qual_en = (" through %s" % marcadas[0]) if marcadas else ""
+            pt = ("esta linha usa um nó que já foi liberado com free%s (o campo %s): depois do free, "
+                  "a memória do nó não é mais sua, e ler ou escrever nela é um erro, mesmo que às "
+                  "vezes pareça funcionar." % (qual, falha["campo"]))
+            en = ("this line uses a node already freed with free%s (its field %s): after the free, "
+                  "the node's memory is no longer yours, and reading or writing it is a bug, even "
+                  "when it seems to work." % (qual_en, falha["campo"]))
+        elif falha["tipo"] == "free_duplo":
+            pt = ("esta linha chama free para um nó que já tinha sido liberado: cada nó é liberado "
+                  "uma vez só.")
+            en = "this line calls free on a node already freed: each node is freed once only."
+        elif marcadas and quadro_valor(quadro, marcadas[0]) != "nullptr":
+            # The bytes the kit's compiler gives a local declared without a value.
+            pt = ("o programa caiu nesta linha (%s): %s não recebeu valor antes de ser usado, e "
+                  "guarda só os bytes que o compilador põe numa variável sem valor inicial (%s). "
+                  "Dê a ele um valor (um nó, ou nullptr) antes de usar %s->."
+                  % (falha["sinal"], marcadas[0], quadro_valor(quadro, marcadas[0]), marcadas[0]))
+            en = ("the program crashed on this line (%s): %s was given no value before being "
+                  "used, and holds only the bytes the compiler puts in a variable with no initial "
+                  "value (%s). Give it a value (a node, or nullptr) before using %s->."
+                  % (falha["sinal"], marcadas[0], quadro_valor(quadro, marcadas[0]), marcadas[0]))
+        elif marcadas:
+            pt = ("o programa caiu nesta linha (%s): %s é nullptr, e não há nó em nullptr para "
+                  "ler ou escrever. Antes de usar %s->, confira se ele pode ser nullptr aqui."
+                  % (falha["sinal"], marcadas[0], marcadas[0]))
+            en = ("the program crashed on this line (%s): %s is nullptr, and there is no node at "
+                  "nullptr to read or write. Before using %s->, check whether it can be nullptr here."
+                  % (falha["sinal"], marcadas[0], marcadas[0]))
+        else:
+            pt = "o programa parou nesta linha com o sinal %s." % falha["sinal"]
+            en = "the program stopped on this line with the signal %s." % falha["sinal"]
+        falha["frase"] = {"pt": pt, "en": en}
+        return falha
 
     def _sincronizar(self, frames):
         retorno = []
@@ -395,8 +675,14 @@ class Rastreador:
                 continue
             visiveis[chave] = iniciada
             codificado = None
+            onde = None
             if iniciada:
                 valor = frame.read_var(simbolo, bloco)
+                # Where the variable lives, so that a reference to it can be
+                # drawn as an arrow to it; a reference lives nowhere of its own.
+                if (valor.address is not None and valor.type.strip_typedefs().code
+                        not in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF)):
+                    onde = endereco(int(valor.address))
                 if valor.is_optimized_out:
                     raise Falha("%s in %s is optimized out: build with -O0 -g"
                                 % (simbolo.name, frame.name()))
@@ -404,8 +690,11 @@ class Rastreador:
                     codificado = codificar(valor, raizes)
                 except gdb.MemoryError:
                     pass  # a reference to memory that cannot be read: unknown
-            variaveis.append({"nome": simbolo.name, "tipo": str(simbolo.type),
-                              "valor": codificado, "argumento": simbolo.is_argument})
+            variavel = {"nome": simbolo.name, "tipo": str(simbolo.type),
+                        "valor": codificado, "argumento": simbolo.is_argument}
+            if onde is not None:
+                variavel["endereco"] = onde
+            variaveis.append(variavel)
         entrada["visiveis"] = visiveis
         return {"funcao": frame.name(), "chamada": entrada["chamada"],
                 "arquivo": relativo(arquivo), "linha": linha, "variaveis": variaveis}
@@ -463,7 +752,10 @@ class Rastreador:
         # belongs to the last step.
         for b in gdb.breakpoints():
             b.delete()
-        if not self.terminou:
+        self._soltar_liberado()
+        if self.fim is not None and not self.terminou:
+            gdb.execute("kill", to_string=True)
+        elif not self.terminou:
             gdb.execute("continue", to_string=True)
         resto = self.decodificador.decode(self.stdout.read(), final=True)
         if resto and self.passos:
@@ -502,6 +794,18 @@ class Vigia(gdb.Breakpoint):
         return False
 
 
+class VigiaLiberado(gdb.Breakpoint):
+    def __init__(self, rastreador, onde, addr, campo, tipo):
+        super().__init__("*(%s *) 0x%x" % (tipo, onde), gdb.BP_WATCHPOINT, gdb.WP_ACCESS,
+                         internal=True)
+        self.rastreador = rastreador
+        self.addr = addr
+        self.campo = campo
+
+    def stop(self):
+        return self.rastreador.leu_liberado(self)
+
+
 class AoRetornar(gdb.FinishBreakpoint):
     def __init__(self, rastreador, frame, chamada):
         super().__init__(frame, internal=True)
@@ -512,6 +816,11 @@ class AoRetornar(gdb.FinishBreakpoint):
         valor = self.return_value
         self.rastreador.retornou(self.chamada, None if valor is None else codificar(valor, []))
         return False
+
+
+def quadro_valor(quadro, nome):
+    """The recorded value of a frame's variable."""
+    return next((v["valor"] for v in quadro["variaveis"] if v["nome"] == nome), None)
 
 
 def simbolos(frame):
@@ -603,11 +912,24 @@ def principal():
     rastreador.iniciar()
     while True:
         rastreador.registrar()
-        if not rastreador.avancar():
+        if rastreador.fim is not None or not rastreador.avancar():
             break
     resultado = rastreador.terminar()
+    if rastreador.fim is not None:
+        resultado["fim"] = rastreador.fim
+    cena = PEDIDO.get("cena")
+    if cena is not None:
+        # The scene whole, as the script a page loads: the page of one case
+        # holds it inline, so no "</" may close its <script> early.
+        texto = json.dumps(dict({"formato": 1, "cena": cena["nome"], "titulo": cena["titulo"]},
+                                caso=cena["caso"], **resultado),
+                           ensure_ascii=False, separators=(",", ":")).replace("</", "<\\/")
+        texto = ("window.PASSO_CENAS = window.PASSO_CENAS || {};\n"
+                 "window.PASSO_CENAS[%s] = %s;\n" % (json.dumps(cena["nome"]), texto))
+    else:
+        texto = json.dumps(resultado, ensure_ascii=False)
     with open(PEDIDO["resultado"], "w", encoding="utf-8") as arquivo:
-        json.dump(resultado, arquivo, ensure_ascii=False)
+        arquivo.write(texto)
 
 
 try:

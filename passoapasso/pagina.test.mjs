@@ -138,9 +138,16 @@ function percorreTudo(esperados) {
     return erros.slice(0, 10);
 }
 
+// Going from one scene to another of the same page changes only the hash,
+// and the page loads the new scene after the hashchange: wait for that
+// scene and step, not for the one still shown.
 async function vaiEEspera(page, url) {
     await page.goto(url, { waitUntil: "load" });
-    await page.waitForFunction(() => window.Passo && window.Passo.estado().passos > 0, { timeout: 30000 });
+    const pedido = new URLSearchParams(new URL(url).hash.slice(1));
+    await page.waitForFunction((cena, passo) => {
+        const e = window.Passo && window.Passo.estado();
+        return e && e.passos > 0 && (!cena || e.cena === cena) && (!passo || e.indice === passo - 1);
+    }, { timeout: 30000 }, pedido.get("cena"), Number(pedido.get("passo")) || 0);
 }
 
 async function testaCena(page, base, nome, cena, origem, completo) {

@@ -48,7 +48,7 @@ CENAS = {
         "pular_funcoes": ["ComoInt"],
     },
     "nroab": {
-        "titulo": {"pt": "NroAB(3): as 27 chamadas e o que cada uma devolve",
+        "titulo": {"pt": "NroAB(3): as 27 chamadas e o que cada uma retorna",
                    "en": "NroAB(3): all 27 calls and what each one returns"},
         "executavel": "cena_nroab",
         "rastrear": ["passoapasso/drivers/nroab.cpp", "bstdrill/nroab.cpp"],

@@ -186,6 +186,25 @@ def verificar_listdrill(cena, falha):
         falha(any(lista_de(variavel(main, nome)) == l for nome in ("lista", "distintos")),
               "listdrill: Imprime (call %d) printed neither lista nor distintos" % numero)
     falha(impressoes == 19, "listdrill: %d calls of Imprime, not 19" % impressoes)
+    # Insere and Remove take the list by reference: the trace ties their l to
+    # the caller's list (main's lista, or the list Ex3h builds) by its
+    # address, which the page draws as an arrow.
+    referencias = 0
+    for i, passo in enumerate(cena["passos"]):
+        for chamador, frame in zip(passo["pilha"], passo["pilha"][1:]):
+            if frame["funcao"] not in ("Insere", "Remove"):
+                continue
+            l = next(v for v in frame["variaveis"] if v["nome"] == "l")
+            ref = l["valor"].get("ref") if isinstance(l["valor"], dict) else None
+            alvos = [v["nome"] for v in chamador["variaveis"] if v.get("endereco") == ref]
+            referencias += 1
+            falha("endereco" not in l and len(alvos) == 1,
+                  "step %d: %s's l refers to no variable of %s by its address"
+                  % (i, frame["funcao"], chamador["funcao"]))
+    falha(referencias > 0, "listdrill: no step inside Insere or Remove")
+    ex3h = [p["retorno"] for p in cena["passos"] if p.get("retorno", {}).get("funcao") == "Ex3h"]
+    falha(len(ex3h) == 1 and ex3h[0].get("valor", {}).get("nElementos") == 5,
+          "listdrill: Ex3h should return its struct, with nElementos 5: %r" % ex3h)
     falha(any(no["estado"] == "liberado" for p in cena["passos"] for no in p["nos"]),
           "listdrill: no step shows a freed node")
     falha(any(no["estado"] == "novo" for p in cena["passos"] for no in p["nos"]),

@@ -29,24 +29,30 @@
         pendente: "#b3261e",
         retorno: "#7a4a00",
         fundoRetorno: "#fff4d6",
+        mudou: "#c05a00",
+        fundoMudou: "#fde2c4",
+        referencia: "#6a3d9a",
+        fundoFalha: "#fdecea",
     };
 
     var TEXTOS = {
         pilha: { pt: "Pilha", en: "Stack" },
-        heap: { pt: "Memória (heap)", en: "Heap", ambos: "Memória (heap) / Heap" },
+        heap: { pt: "Heap", en: "Heap", ambos: "Heap" },
         no: { pt: "nó", en: "node", ambos: "nó" },
         novo: { pt: "novo", en: "new" },
         liberado: { pt: "liberado", en: "freed" },
         chamada: { pt: "chamada", en: "call", ambos: "#" },
         referencia: { pt: "(referência)", en: "(reference)", ambos: "(ref.)" },
-        devolveu: { pt: "devolveu", en: "returned" },
+        retornou: { pt: "retornou", en: "returned" },
         terminou: { pt: "terminou", en: "returned", ambos: "terminou / returned" },
         proxima: { pt: "próxima linha", en: "next line" },
         linha: { pt: "linha", en: "line" },
         semNos: { pt: "nenhum nó", en: "no nodes" },
-        devolve: { pt: "devolve", en: "returns" },
+        retorna: { pt: "retorna", en: "returns" },
         ordem: { pt: "nº", en: "no.", ambos: "#" },
         chamadas: { pt: "Chamadas", en: "Calls" },
+        chamadaOmitida: { pt: "chamada a mais, não desenhada", en: "more call, not drawn", ambos: "chamada a mais / more call" },
+        chamadasOmitidas: { pt: "chamadas a mais, não desenhadas", en: "more calls, not drawn", ambos: "chamadas a mais / more calls" },
     };
 
     // lingua: "pt", "en", or "ambos" for pictures shown beside both languages.
@@ -174,13 +180,17 @@
     // regenerated traces give the same labels. malloc may hand out a freed
     // node's address again: a node made there ("novo", or live again after
     // being freed) is a new node with a new number. rotulos(cena)[i] maps an
-    // address to its number on step i.
+    // address to its number on step i; its .valores maps an address to the
+    // value its node holds then (or held when last seen), so that a pointer
+    // reads "nó 3 (4)" wherever it shows.
     function rotulos(cena) {
         var atual = new Map();
+        var valores = new Map();
         var liberado = new Set();
         var total = 0;
         return cena.passos.map(function (passo) {
             var mudou = false;
+            var outros = false;
             (passo.nos || []).forEach(function (no) {
                 var renasce = liberado.has(no.endereco) && no.estado !== "liberado";
                 if (!atual.has(no.endereco) || no.estado === "novo" || renasce) {
@@ -190,13 +200,28 @@
                     liberado.delete(no.endereco);
                 }
                 if (no.estado === "liberado") liberado.add(no.endereco);
+                if (valores.get(no.endereco) !== no.valor) {
+                    if (!outros) valores = new Map(valores);
+                    outros = true;
+                    valores.set(no.endereco, no.valor);
+                }
             });
-            return atual;
+            var r = new Map(atual);
+            r.valores = valores;
+            return r;
         });
     }
 
     function nomeDoNo(numero, lingua) {
         return texto("no", lingua) + " " + numero;
+    }
+
+    // A pointer's reading: the node's name and, beside it, what it holds.
+    function nomeComValor(endereco, rot, lingua) {
+        var nome = nomeDoNo(rot.get(endereco), lingua);
+        if (!rot.valores || !rot.valores.has(endereco)) return nome;
+        var v = rot.valores.get(endereco);
+        return nome + " (" + (v === null || v === undefined ? "?" : String(v)) + ")";
     }
 
     // How a value reads in a frame or in a call: numbers as they are, a pointer
@@ -208,42 +233,68 @@
         if (Array.isArray(v)) {
             return "{" + v.map(function (x) { return formata(x, rot, lingua); }).join(", ") + "}";
         }
-        if (typeof v === "object") return "";
+        if (typeof v === "object") {
+            if ("ref" in v && "valor" in v) return formata(v.valor, rot, lingua);
+            return "{" + Object.keys(v).map(function (k) { return k + ": " + formata(v[k], rot, lingua); }).join(", ") + "}";
+        }
         if (ehNulo(v)) return "nullptr";
-        if (ehEndereco(v)) return rot.has(v) ? nomeDoNo(rot.get(v), lingua) : "?";
+        if (ehEndereco(v)) return rot.has(v) ? nomeComValor(v, rot, lingua) : "?";
         return String(v);
     }
 
-    // A frame's variables as rows: a struct or a reference gives a row for
-    // itself and one for each member, indented.
-    function linhasDoQuadro(quadro, rot, lingua) {
+    // A frame's variables as rows: a struct gives a row for itself and one
+    // for each member, indented. A reference to a variable of an outer frame
+    // (onde maps a variable's address to it) is one row, drawn as an arrow to
+    // that variable; any other reference shows what it refers to. Each row
+    // keeps the raw value (cru) and a path (chave) to find it on the step
+    // before, to mark what changed.
+    function linhasDoQuadro(quadro, rot, lingua, onde) {
         var linhas = [];
-        function junta(nome, valor, nivel, tipo, argumento) {
+        function junta(nome, valor, nivel, tipo, argumento, chave) {
             var ehRef = valor && typeof valor === "object" && !Array.isArray(valor) &&
                 "ref" in valor && "valor" in valor;
+            var base = { nome: nome, nivel: nivel, tipo: tipo, argumento: argumento, chave: chave, alvo: null };
+            var destino = ehRef && onde ? onde.get(valor.ref) : null;
+            if (destino) {
+                linhas.push(Object.assign(base, { valor: texto("referencia", lingua) + " → " + destino.nome,
+                    refA: valor.ref, cru: valor.ref }));
+                return;
+            }
             if (ehRef && (typeof valor.valor !== "object" || valor.valor === null || Array.isArray(valor.valor))) {
-                linhas.push({ nome: nome, valor: formata(valor.valor, rot, lingua) + " " + texto("referencia", lingua),
-                    alvo: ehEndereco(valor.valor) ? valor.valor : null, nivel: nivel, tipo: tipo, argumento: argumento });
+                linhas.push(Object.assign(base, { valor: formata(valor.valor, rot, lingua) + " " + texto("referencia", lingua),
+                    alvo: ehEndereco(valor.valor) ? valor.valor : null, cru: JSON.stringify(valor.valor) }));
                 return;
             }
             if (ehRef) {
-                linhas.push({ nome: nome, valor: texto("referencia", lingua), alvo: null, nivel: nivel, tipo: tipo, argumento: argumento });
-                membros(valor.valor, nivel + 1, argumento);
+                linhas.push(Object.assign(base, { valor: texto("referencia", lingua) }));
+                membros(valor.valor, nivel + 1, argumento, chave);
                 return;
             }
             if (valor && typeof valor === "object" && !Array.isArray(valor)) {
-                linhas.push({ nome: nome, valor: "", alvo: null, nivel: nivel, tipo: tipo, argumento: argumento });
-                membros(valor, nivel + 1, argumento);
+                linhas.push(Object.assign(base, { valor: "" }));
+                membros(valor, nivel + 1, argumento, chave);
                 return;
             }
-            linhas.push({ nome: nome, valor: formata(valor, rot, lingua),
-                alvo: ehEndereco(valor) ? valor : null, nivel: nivel, tipo: tipo, argumento: argumento });
+            linhas.push(Object.assign(base, { valor: formata(valor, rot, lingua),
+                alvo: ehEndereco(valor) ? valor : null, cru: JSON.stringify(valor === undefined ? null : valor) }));
         }
-        function membros(obj, nivel, argumento) {
-            Object.keys(obj).forEach(function (k) { junta(k, obj[k], nivel, "", argumento); });
+        function membros(obj, nivel, argumento, chave) {
+            Object.keys(obj).forEach(function (k) { junta(k, obj[k], nivel, "", argumento, chave + "." + k); });
         }
-        (quadro.variaveis || []).forEach(function (v) { junta(v.nome, v.valor, 0, v.tipo, !!v.argumento); });
+        (quadro.variaveis || []).forEach(function (v) { junta(v.nome, v.valor, 0, v.tipo, !!v.argumento, v.nome); });
         return linhas;
+    }
+
+    // The variables of a step's frames by their address (recorded by newer
+    // traces only): a reference to one of them is drawn as an arrow.
+    function enderecosDaPilha(passo) {
+        var m = new Map();
+        (passo.pilha || []).forEach(function (q, k) {
+            (q.variaveis || []).forEach(function (v) {
+                if (v.endereco) m.set(v.endereco, { quadro: k, nome: v.nome });
+            });
+        });
+        return m;
     }
 
     // The chains of the step, in rows: each chain starts at a node no live
@@ -304,14 +355,71 @@
         return linhas;
     }
 
-    // Room a value of the scene needs in a node's valor cell, the same on
-    // every step so that the boxes do not jump while stepping.
-    function medidas(cena) {
-        var maior = 3;
-        cena.passos.forEach(function (p) {
-            (p.nos || []).forEach(function (no) { maior = Math.max(maior, String(no.valor).length); });
+    function etiqueta(chamada, lingua) {
+        var c = texto("chamada", lingua);
+        return c === "#" ? "#" + chamada : c + " " + chamada;
+    }
+
+    // What a returned call reads: a head ("↩ Ex3h (chamada 38) retornou")
+    // and the value, which goes on a line of its own when long.
+    function textosDoRetorno(r, rot, lingua) {
+        var cab = "↩ " + r.funcao + " (" + etiqueta(r.chamada, lingua) + ") ";
+        if (!("valor" in r)) return { cab: cab + texto("terminou", lingua), valor: "" };
+        return { cab: cab + texto("retornou", lingua), valor: formata(r.valor, rot, lingua) };
+    }
+
+    // The room the scene needs, the same on every step so that nothing jumps
+    // while stepping: the digits of a node's valor cell, the stack's columns
+    // and width, the lanes for pointers and references. Kept per scene and
+    // language.
+    // A stack deeper than fits (a recursion without end): its first frames
+    // and its last ones; omitidos frames between them are not drawn.
+    var PILHA_MAXIMA = 12;
+    function pilhaVisivel(pilha) {
+        if (pilha.length <= PILHA_MAXIMA) return { quadros: pilha, omitidos: 0 };
+        return { quadros: pilha.slice(0, 3).concat(pilha.slice(pilha.length - 5)), omitidos: pilha.length - 8 };
+    }
+
+    var jaMedidas = typeof WeakMap !== "undefined" ? new WeakMap() : null;
+    function medidas(cena, lingua, rotPorPasso) {
+        lingua = lingua || "pt";
+        var guardadas = jaMedidas && jaMedidas.get(cena);
+        if (guardadas && guardadas[lingua]) return guardadas[lingua];
+        rotPorPasso = rotPorPasso || rotulos(cena);
+        var m = { digitos: 3, colNome: 0, colValor: 0, cab: 0, ponteiros: 0, referencias: 0, retorno: 0 };
+        cena.passos.forEach(function (p, i) {
+            var rot = rotPorPasso[i];
+            var onde = enderecosDaPilha(p);
+            var aponta = new Set();
+            (p.nos || []).forEach(function (no) {
+                m.digitos = Math.max(m.digitos, String(no.valor).length);
+                aponta.add(no.endereco);
+            });
+            var ponteiros = 0;
+            var referencias = 0;
+            pilhaVisivel(p.pilha).quadros.forEach(function (q) {
+                linhasDoQuadro(q, rot, lingua, onde).forEach(function (l) {
+                    m.colNome = Math.max(m.colNome, l.nivel * 2 + Array.from(l.nome).length);
+                    m.colValor = Math.max(m.colValor, Array.from(l.valor).length);
+                    if (l.alvo && aponta.has(l.alvo)) ponteiros++;
+                    if (l.refA) referencias++;
+                });
+                m.cab = Math.max(m.cab, largura(q.funcao, TAM) + largura(etiqueta(q.chamada, lingua), PEQ) + 24);
+            });
+            m.ponteiros = Math.max(m.ponteiros, ponteiros);
+            m.referencias = Math.max(m.referencias, referencias);
+            (p.retornos || (p.retorno ? [p.retorno] : [])).forEach(function (r) {
+                var t = textosDoRetorno(r, rot, lingua);
+                // A short value fits beside the head; a long one goes below it.
+                var curto = Array.from(t.valor).length <= 12;
+                m.retorno = Math.max(m.retorno, largura(t.cab + (curto ? " " + t.valor : ""), PEQ) + 16, largura(t.valor, PEQ) + 28);
+            });
         });
-        return { digitos: maior };
+        if (jaMedidas) {
+            if (!guardadas) jaMedidas.set(cena, guardadas = {});
+            guardadas[lingua] = m;
+        }
+        return m;
     }
 
     var NO_CAB = 18;
@@ -322,12 +430,13 @@
 
     // opcoes: lingua ("pt", "en", "ambos"), largura (the room there is, in px),
     // cabecalho (the line about to run, on top), heap (false when the scene has
-    // no nodes), medidas (from medidas(cena)), rotulos (from rotulos(cena)).
+    // no nodes), rotulos (from rotulos(cena)).
     function desenhaPasso(cena, indice, opcoes) {
         opcoes = opcoes || {};
         var lingua = opcoes.lingua || "pt";
-        var rot = (opcoes.rotulos || rotulos(cena))[indice];
-        var med = opcoes.medidas || medidas(cena);
+        var rotPorPasso = opcoes.rotulos || rotulos(cena);
+        var rot = rotPorPasso[indice];
+        var med = medidas(cena, lingua, rotPorPasso);
         var passo = cena.passos[indice];
         var comHeap = opcoes.heap !== false;
         var espaco = opcoes.largura || 880;
@@ -346,73 +455,109 @@
             y0 += PEQ + 6 + TAM + 14;
         }
 
-        // The stack: one box per frame, main on top.
-        var quadros = passo.pilha.map(function (q) { return { q: q, linhas: linhasDoQuadro(q, rot, lingua) }; });
-        var colNome = 0;
-        var colValor = 0;
-        var cabLarg = 0;
-        quadros.forEach(function (x) {
-            x.linhas.forEach(function (l) {
-                colNome = Math.max(colNome, l.nivel * 2 + Array.from(l.nome).length);
-                colValor = Math.max(colValor, Array.from(l.valor).length);
+        // The stack: one box per frame, main on top; references to outer
+        // variables run along lanes on its left.
+        var onde = enderecosDaPilha(passo);
+        var falha = indice === cena.passos.length - 1 && cena.fim && cena.fim.variaveis ? cena.fim : null;
+        var visivel = pilhaVisivel(passo.pilha);
+        var quadros = visivel.quadros.map(function (q) {
+            return { q: q, linhas: linhasDoQuadro(q, rot, lingua, onde), tag: etiqueta(q.chamada, lingua) };
+        });
+        // What this step changed: the values its line wrote, compared with
+        // the step before (the same call's rows, the same node's cells).
+        var antes = indice > 0 ? cena.passos[indice - 1] : null;
+        var crusAntes = new Map();
+        var nosAntes = new Map();
+        if (antes) {
+            var rotAntes = rotPorPasso[indice - 1];
+            var ondeAntes = enderecosDaPilha(antes);
+            antes.pilha.forEach(function (q) {
+                linhasDoQuadro(q, rotAntes, lingua, ondeAntes).forEach(function (l) {
+                    if (l.cru !== undefined) crusAntes.set(q.chamada + "|" + l.chave, l.cru);
+                });
             });
-            var c = texto("chamada", lingua);
-            var tag = c === "#" ? "#" + x.q.chamada : c + " " + x.q.chamada;
-            x.tag = tag;
-            cabLarg = Math.max(cabLarg, largura(x.q.funcao, TAM) + largura(tag, PEQ) + 24);
-        });
+            (antes.nos || []).forEach(function (no) {
+                if (rotAntes.get(no.endereco) === rot.get(no.endereco)) nosAntes.set(no.endereco, no);
+            });
+        }
+        // A member row new on this step whose struct had no value before:
+        // the line just run gave the struct its value.
+        function semValorAntes(chamada, chave) {
+            var partes = chave.split(".");
+            for (var k = partes.length - 1; k > 0; k--) {
+                if (crusAntes.get(chamada + "|" + partes.slice(0, k).join(".")) === "null") return true;
+            }
+            return false;
+        }
         var LH = TAM + 8;
-        var larguraPilha = Math.max(cabLarg, (colNome + 2 + colValor) * CAR * TAM + 20 + 14, 150);
-        // The calls that ended since the step before, in the order they ended.
+        var larguraPilha = Math.max(med.cab, (med.colNome + 2 + med.colValor) * CAR * TAM + 20 + 14, med.retorno, 150);
+        var xP = M + (med.referencias ? 10 + 8 * med.referencias : 0);
         var retornos = passo.retornos || (passo.retorno ? [passo.retorno] : []);
-        var textosRetorno = retornos.map(function (r) {
-            var c = texto("chamada", lingua);
-            var s = "↩ " + r.funcao + " (" + (c === "#" ? "#" + r.chamada : c + " " + r.chamada) + ") ";
-            return s + ("valor" in r ? texto("devolveu", lingua) + " " + formata(r.valor, rot, lingua) : texto("terminou", lingua));
-        });
-        textosRetorno.forEach(function (s) { larguraPilha = Math.max(larguraPilha, largura(s, PEQ) + 16); });
 
         // Pointers reaching a node; each gets its own lane in the gutter
         // between the stack and the heap, so that arrows do not run together.
         var apontaNo = new Set((passo.nos || []).map(function (no) { return no.endereco; }));
-        var nPonteiros = 0;
-        quadros.forEach(function (x) {
-            x.linhas.forEach(function (l) { if (l.alvo && apontaNo.has(l.alvo)) nPonteiros++; });
-        });
-        var calha = 28 + 8 * nPonteiros;
+        var calha = 28 + 8 * med.ponteiros;
         var larguraNo = med.digitos * CAR * TAM + 14 + NO_PROX;
-        var lado = !comHeap || espaco >= M + larguraPilha + calha + 2 * (larguraNo + VAO) + NULO + M;
-        var xHeap = lado ? M + larguraPilha + calha : M + 4;
+        var lado = !comHeap || espaco >= xP + larguraPilha + calha + 2 * (larguraNo + VAO) + NULO + M;
+        var xHeap = lado ? xP + larguraPilha + calha : M + 4;
         var porLinha = Math.max(1, Math.floor((espaco - xHeap - M - NULO - 12 + VAO) / (larguraNo + VAO)));
 
-        partes.push(txt(M, y0 + TAM, texto("pilha", lingua), { negrito: true }));
+        partes.push(txt(xP, y0 + TAM, texto("pilha", lingua), { negrito: true }));
         var y = y0 + TAM + 10;
         var fontes = [];
+        var linhaDaVariavel = new Map();
+        var referencias = [];
         quadros.forEach(function (x, k) {
+            if (visivel.omitidos && k === 3) {
+                partes.push('<g class="omitidos">' + txt(xP + larguraPilha / 2, y + LH - 4,
+                    "⋮ " + visivel.omitidos + " " + texto(visivel.omitidos === 1 ? "chamadaOmitida" : "chamadasOmitidas", lingua),
+                    { ancora: "middle", cor: COR.fraco, negrito: true }) + "</g>");
+                y += LH + 8;
+            }
             var eAtual = k === quadros.length - 1;
             var h = 24 + Math.max(1, x.linhas.length) * LH + 6;
             var g = '<g class="quadro" data-funcao="' + esc(x.q.funcao) + '" data-chamada="' + x.q.chamada + '">';
-            g += ret(M, y, larguraPilha, h, { fundo: eAtual ? COR.fundoAtual : COR.fundoQuadro,
+            g += ret(xP, y, larguraPilha, h, { fundo: eAtual ? COR.fundoAtual : COR.fundoQuadro,
                 cor: eAtual ? COR.atual : COR.borda, espessura: eAtual ? 2 : 1, raio: 3 });
-            g += txt(M + 8, y + 17, x.q.funcao, { negrito: true });
-            g += txt(M + larguraPilha - 8, y + 17, x.tag, { tam: PEQ, cor: COR.fraco, ancora: "end" });
-            g += linha(M, y + 24, M + larguraPilha, y + 24, { cor: eAtual ? COR.atual : "#bbbbbb" });
+            g += txt(xP + 8, y + 17, x.q.funcao, { negrito: true });
+            g += txt(xP + larguraPilha - 8, y + 17, x.tag, { tam: PEQ, cor: COR.fraco, ancora: "end" });
+            g += linha(xP, y + 24, xP + larguraPilha, y + 24, { cor: eAtual ? COR.atual : "#bbbbbb" });
             var yl = y + 24;
             var argumentos = true;
             x.linhas.forEach(function (l) {
                 if (argumentos && !l.argumento && l.nivel === 0 && yl > y + 24) {
-                    g += linha(M + 6, yl + 1, M + larguraPilha - 6, yl + 1, { cor: "#cccccc", tracejado: "3 3" });
+                    g += linha(xP + 6, yl + 1, xP + larguraPilha - 6, yl + 1, { cor: "#cccccc", tracejado: "3 3" });
                 }
                 if (l.nivel === 0) argumentos = l.argumento;
                 var base = yl + LH - 6;
-                var xn = M + 10 + l.nivel * 2 * CAR * TAM;
-                g += "<g><title>" + esc((l.tipo ? l.tipo + " " : "") + l.nome) + "</title>";
-                g += txt(xn, base, l.nome, { cor: l.nivel ? COR.fraco : COR.texto });
-                g += txt(M + 10 + (colNome + 2) * CAR * TAM, base, l.valor, { classe: "valor" });
+                var xn = xP + 10 + l.nivel * 2 * CAR * TAM;
+                var xv = xP + 10 + (med.colNome + 2) * CAR * TAM;
+                var chave = x.q.chamada + "|" + l.chave;
+                var mudou = l.cru !== undefined && (crusAntes.has(chave) ? crusAntes.get(chave) !== l.cru
+                    : semValorAntes(x.q.chamada, l.chave));
+                // At the end of a case that failed, the pointer the fault went through.
+                var culpada = falha && falha.chamada === x.q.chamada && l.nivel === 0
+                    && (falha.variaveis || []).indexOf(l.nome) >= 0;
+                var classes = (mudou ? "mudou" : "") + (culpada ? " falha" : "");
+                g += "<g" + (classes ? ' class="' + classes.trim() + '"' : "") + "><title>" + esc((l.tipo ? l.tipo + " " : "") + l.nome) + "</title>";
+                if (culpada) {
+                    g += ret(xn - 4, yl + 2, (med.colNome + 2) * CAR * TAM + largura(l.valor, TAM) + 8, LH - 3,
+                        { fundo: COR.fundoFalha, cor: COR.pendente, espessura: 2, raio: 3 });
+                } else if (mudou) {
+                    g += ret(xv - 4, yl + 2, largura(l.valor, TAM) + 8, LH - 3, { fundo: COR.fundoMudou, cor: COR.mudou, raio: 3 });
+                }
+                g += txt(xn, base, l.nome, { cor: culpada ? COR.pendente : l.nivel ? COR.fraco : COR.texto, negrito: culpada });
+                g += txt(xv, base, l.valor, { classe: "valor", cor: culpada ? COR.pendente : undefined, negrito: culpada });
                 g += "</g>";
+                var py = base - TAM * 0.35;
+                if (l.nivel === 0) {
+                    var v = (x.q.variaveis || []).filter(function (w) { return w.nome === l.nome; })[0];
+                    if (v && v.endereco) linhaDaVariavel.set(v.endereco, py);
+                }
+                if (l.refA) referencias.push({ y: py, ref: l.refA });
                 if (l.alvo && apontaNo.has(l.alvo)) {
-                    var px = M + larguraPilha - 9;
-                    var py = base - TAM * 0.35;
+                    var px = xP + larguraPilha - 9;
                     g += '<circle cx="' + num(px) + '" cy="' + num(py) + '" r="3.5" fill="' + COR.ponteiro + '"/>';
                     fontes.push({ x: px, y: py, alvo: l.alvo });
                 }
@@ -422,11 +567,27 @@
             partes.push(g);
             y += h + 8;
         });
-        if (textosRetorno.length) {
-            var alt = 10 + 18 * textosRetorno.length;
-            var g = '<g class="retorno">' + ret(M, y, larguraPilha, alt, { fundo: COR.fundoRetorno, cor: COR.retorno, raio: 3 });
-            textosRetorno.forEach(function (s, k) {
-                g += txt(M + 8, y + 18 + 18 * k, s, { tam: PEQ, cor: COR.retorno, negrito: true });
+        // A reference: from its row, out on the left, into the row of the
+        // variable it refers to.
+        referencias.forEach(function (r, k) {
+            var yAlvo = linhaDaVariavel.get(r.ref);
+            if (yAlvo === undefined) return;
+            var xl = M + 4 + 8 * k;
+            partes.push('<g class="referencia"><circle cx="' + num(xP) + '" cy="' + num(r.y) + '" r="3.5" fill="' + COR.referencia + '"/>' +
+                seta(caminho([[xP, r.y], [xl, r.y], [xl, yAlvo], [xP, yAlvo]]), [xP, yAlvo], 1, 0,
+                    { cor: COR.referencia, espessura: 1.4 }) + "</g>");
+        });
+        if (retornos.length) {
+            var linhasRet = [];
+            retornos.forEach(function (r) {
+                var t = textosDoRetorno(r, rot, lingua);
+                if (!t.valor || largura(t.cab + " " + t.valor, PEQ) + 16 <= larguraPilha) linhasRet.push([t.cab + (t.valor ? " " + t.valor : ""), 8]);
+                else linhasRet.push([t.cab, 8], [t.valor, 20]);
+            });
+            var alt = 10 + 18 * linhasRet.length;
+            var g = '<g class="retorno">' + ret(xP, y, larguraPilha, alt, { fundo: COR.fundoRetorno, cor: COR.retorno, raio: 3 });
+            linhasRet.forEach(function (l, k) {
+                g += txt(xP + l[1], y + 18 + 18 * k, l[0], { tam: PEQ, cor: COR.retorno, negrito: true });
             });
             partes.push(g + "</g>");
             y += alt + 8;
@@ -434,7 +595,7 @@
         var fimPilha = y;
 
         var fimHeap = y0;
-        var larguraTotal = M + larguraPilha + M;
+        var larguraTotal = xP + larguraPilha + M;
         if (comHeap) {
             var yHeap = lado ? y0 : fimPilha + 8;
             partes.push(txt(xHeap, yHeap + TAM, texto("heap", lingua), { negrito: true }));
@@ -495,8 +656,16 @@
                 var novo = no.estado === "novo";
                 var cor = livre ? COR.liberado : novo ? COR.novo : COR.borda;
                 var fundo = livre ? COR.fundoLiberado : novo ? COR.fundoNovo : "#ffffff";
-                var g = '<g class="no" data-no="' + rot.get(no.endereco) + '" data-estado="' + esc(no.estado) + '">';
+                var antes = nosAntes.get(no.endereco);
+                var mudouValor = !livre && antes !== undefined && antes.valor !== no.valor;
+                var mudouProx = !livre && antes !== undefined && antes.prox !== no.prox;
+                var g = '<g class="no" data-no="' + rot.get(no.endereco) + '" data-estado="' + esc(no.estado) + '"' +
+                    (mudouValor || mudouProx ? ' data-mudou="' + (mudouValor ? "valor" : "") + (mudouValor && mudouProx ? " " : "") +
+                        (mudouProx ? "prox" : "") + '"' : "") + ">";
                 g += ret(x, yy, larguraNo, ALT, { fundo: fundo, cor: cor, espessura: novo ? 2.5 : 1.5, tracejado: livre ? "5 3" : null });
+                // A cell this step wrote, in the colour of the line just run.
+                if (mudouValor) g += ret(x + 2, yy + NO_CAB + 2, larguraNo - NO_PROX - 4, NO_CEL - 4, { fundo: COR.fundoMudou, cor: COR.mudou, raio: 2 });
+                if (mudouProx) g += ret(x + larguraNo - NO_PROX + 2, yy + NO_CAB + 2, NO_PROX - 4, NO_CEL - 4, { fundo: COR.fundoMudou, cor: COR.mudou, raio: 2 });
                 g += txt(x + 5, yy + 13, nomeDoNo(rot.get(no.endereco), lingua), { tam: PEQ, cor: livre ? COR.liberado : COR.fraco });
                 g += linha(x, yy + NO_CAB, x + larguraNo, yy + NO_CAB, { cor: cor });
                 g += linha(x + larguraNo - NO_PROX, yy + NO_CAB, x + larguraNo - NO_PROX, yy + ALT, { cor: cor });
@@ -534,7 +703,15 @@
                 var corSeta = livre ? COR.liberado : alvo.no.estado === "liberado" ? COR.pendente : COR.texto;
                 var tracejado = livre || alvo.no.estado === "liberado" ? "5 3" : null;
                 var ay = alvo.y + NO_CAB + NO_CEL / 2;
-                if (alvo.linha === p.linha && alvo.i === p.i + 1) {
+                if (alvo === p) {
+                    // A node whose prox is itself: a loop out of its prox
+                    // cell, over the node and down into its top.
+                    var xl = x + larguraNo + 10;
+                    var yl = yy - 12;
+                    var tl = x + larguraNo / 2;
+                    setas.push('<g class="laco">' + seta(caminho([[cx, cy], [xl, cy], [xl, yl], [tl, yl], [tl, yy]]),
+                        [tl, yy], 0, 1, { cor: COR.pendente, espessura: 2 }) + "</g>");
+                } else if (alvo.linha === p.linha && alvo.i === p.i + 1) {
                     setas.push(seta("M" + num(cx) + " " + num(cy) + " H" + num(alvo.x),
                         [alvo.x, cy], 1, 0, { cor: corSeta, tracejado: tracejado }));
                 } else if (p.linha.continua && alvo.linha.continuacao && alvo.i === 0 && alvo.linha.r === p.linha.r + 1) {
@@ -542,14 +719,22 @@
                     var d = caminho([[cx, cy], [x + larguraNo + 12, cy], [x + larguraNo + 12, pista(alvo.linha, 0)],
                         [alvo.x - 14, pista(alvo.linha, 0)], [alvo.x - 14, ay], [alvo.x, ay]]);
                     setas.push(seta(d, [alvo.x, ay], 1, 0, { cor: corSeta, tracejado: tracejado }));
+                } else if (alvo.y < yy) {
+                    // A freed node, or a chain that joins another, above: up the
+                    // gap after the node, along the band under the target's row
+                    // (below its "novo" or "liberado"), up into its prox cell,
+                    // so that no node's name or note is crossed.
+                    var xv = x + larguraNo + VAO / 2 - 3;
+                    var yb = alvo.y + ALT + 24;
+                    var tx = alvo.x + larguraNo - NO_PROX / 2;
+                    setas.push(seta(caminho([[cx, cy], [xv, cy], [xv, yb], [tx, yb], [tx, alvo.y + ALT]]),
+                        [tx, alvo.y + ALT], 0, -1, { cor: corSeta, tracejado: tracejado }));
                 } else {
-                    // A freed node, or a chain that joins another: a curve into the target's bottom or top.
-                    var tx = alvo.x + larguraNo / 2;
-                    var acima = alvo.y < yy;
-                    var ty = acima ? alvo.y + ALT : alvo.y;
+                    // Below or beside: a curve into the target's top.
+                    var tx2 = alvo.x + larguraNo / 2;
                     var d2 = "M" + num(cx) + " " + num(cy) + " C" + num(cx + 40) + " " + num(cy) + " " +
-                        num(tx) + " " + num(ty + (acima ? 40 : -40)) + " " + num(tx) + " " + num(ty);
-                    setas.push(seta(d2, [tx, ty], 0, acima ? -1 : 1, { cor: corSeta, tracejado: tracejado }));
+                        num(tx2) + " " + num(alvo.y - 40) + " " + num(tx2) + " " + num(alvo.y);
+                    setas.push(seta(d2, [tx2, alvo.y], 0, 1, { cor: corSeta, tracejado: tracejado }));
                 }
             });
             // Pointers from the stack: out to the gutter, along their lane, down
@@ -558,7 +743,7 @@
                 .slice()
                 .sort(function (a, b) { return a.f.y - b.f.y; })
                 .forEach(function (c, k) {
-                    var xg = M + larguraPilha + 14 + 8 * k;
+                    var xg = xP + larguraPilha + 14 + 8 * k;
                     var yp = pista(c.p.linha, c.pista);
                     var livre = c.p.no.estado === "liberado";
                     var d = caminho([[c.f.x, c.f.y], [xg, c.f.y], [xg, yp], [c.tx, yp], [c.tx, c.p.y]]);
@@ -568,8 +753,14 @@
             partes.push(nosSvg.join(""));
             partes.push(setas.join(""));
             var direita = xHeap + largura(texto("heap", lingua), TAM);
-            pos.forEach(function (p) { direita = Math.max(direita, p.x + larguraNo + (ehNulo(p.no.prox) ? 26 + NULO : 14)); });
-            larguraTotal = Math.max(larguraTotal, direita + M, M + larguraPilha + 14 + 8 * chegadas.length + M);
+            pos.forEach(function (p) {
+                direita = Math.max(direita, p.x + larguraNo + (ehNulo(p.no.prox) ? 26 + NULO : 14));
+                // A node's note ("liberado", "novo") may be wider than the node.
+                if (p.no.estado === "liberado" || p.no.estado === "novo") {
+                    direita = Math.max(direita, p.x + largura(texto(p.no.estado, lingua), PEQ) + 4);
+                }
+            });
+            larguraTotal = Math.max(larguraTotal, direita + M, xP + larguraPilha + calha + M);
         }
         var W = Math.max(larguraTotal, opcoes.cabecalho !== false ? Math.min(espaco, M * 2 + largura(
             ((cena.fontes[passo.arquivo] || [])[passo.linha - 1] || "").trim(), TAM)) : 0);
@@ -659,16 +850,42 @@
             if (opcoes.retornos && c.terminou) linhas.push({ tipo: "retorno", c: c, nivel: nivel });
         }
         raizes.forEach(function (c) { percorre(c, 0); });
+        // Calls nested deeper than fits (a recursion without end): the rows
+        // of the middle levels are one row that counts them.
+        var fundo = 0;
+        linhas.forEach(function (l) { fundo = Math.max(fundo, l.nivel); });
+        if (fundo > PILHA_MAXIMA) {
+            var de = 3;
+            var ate = fundo - 5;
+            var omitidas = { tipo: "omitidas", nivel: de, quantas: 0 };
+            linhas = linhas.filter(function (l) {
+                if (l.nivel < de) return true;
+                if (l.nivel > ate) {
+                    l.nivel -= ate - de;
+                    return true;
+                }
+                omitidas.quantas++;
+                return false;
+            });
+            var antes = linhas.filter(function (l) { return l.nivel < de; }).length;
+            linhas.splice(antes, 0, omitidas);
+        }
 
         var M = 12;
         var LH = 24;
         var IND = 26;
         var colNumero = Math.max(2, String(numero).length) * CAR * PEQ + 10;
         var maiorRotulo = 0;
-        var maiorResultado = largura(texto("devolve", lingua), PEQ);
+        var maiorResultado = largura(texto("retorna", lingua), PEQ);
         linhas.forEach(function (l) {
+            if (l.tipo === "omitidas") {
+                l.rotulo = "⋮ " + l.quantas + " " + texto(l.quantas === 1 ? "chamadaOmitida" : "chamadasOmitidas", lingua);
+                l.recuo = l.nivel * IND;
+                maiorRotulo = Math.max(maiorRotulo, l.recuo + largura(l.rotulo, TAM));
+                return;
+            }
             l.rotulo = l.tipo === "chamada" ? rotuloDaChamada(l.c, rotPorPasso[l.c.passo], lingua)
-                : "↩ " + texto("devolve", lingua) + " " + formata(l.c.valor, rot, lingua);
+                : "↩ " + texto("retorna", lingua) + " " + formata(l.c.valor, rot, lingua);
             var v = opcoes.doChamador && l.tipo === "chamada" ?
                 l.c.doChamador.filter(function (x) { return x.nome === opcoes.doChamador; })[0] : null;
             l.nota = v ? opcoes.doChamador + " = " + formata(v.valor, rotPorPasso[l.c.passo], lingua) : "";
@@ -695,7 +912,7 @@
             var nos = raizComNos.nos.filter(function (no) { return no.estado !== "liberado"; });
             var x = M;
             nos.forEach(function (no) {
-                var rotulo = nomeDoNo(rotCadeia.get(no.endereco), lingua) + ": " + formata(no.valor, rotCadeia, lingua);
+                var rotulo = nomeComValor(no.endereco, rotCadeia, lingua);
                 var w = largura(rotulo, TAM) + 14;
                 partes.push('<g class="no" data-no="' + rotCadeia.get(no.endereco) + '">' +
                     ret(x, y, w, 26, { fundo: "#ffffff", cor: COR.borda, espessura: 1.5 }) +
@@ -712,7 +929,7 @@
         partes.push(txt(M, y + PEQ, opcoes.funcao ? texto("ordem", lingua) : "#", { tam: PEQ, cor: COR.fraco }));
         partes.push(txt(xArvore, y + PEQ, texto("chamadas", lingua), { tam: PEQ, cor: COR.fraco, negrito: true }));
         if (!opcoes.retornos) {
-            partes.push(txt(xResultado, y + PEQ, texto("devolve", lingua), { tam: PEQ, cor: COR.fraco, negrito: true }));
+            partes.push(txt(xResultado, y + PEQ, texto("retorna", lingua), { tam: PEQ, cor: COR.fraco, negrito: true }));
         }
         y += PEQ + 10;
         var topo = y;
@@ -727,6 +944,10 @@
         linhas.forEach(function (l) {
             var x = xArvore + l.recuo;
             var base = l.y + LH - 7;
+            if (l.tipo === "omitidas") {
+                textos.push('<g class="omitidos">' + txt(x, base, l.rotulo, { cor: COR.fraco, negrito: true }) + "</g>");
+                return;
+            }
             var c = l.c;
             var eAtual = c.chamada === tudo.atual;
             if (l.tipo === "chamada") {

@@ -23,7 +23,10 @@
 #   reported as failing, on its own account, with a sentence that holds the
 #   fragment it gives ("frase:"), its repetir line holding the fragment
 #   "repetir:" gives, if any, and no other function is blamed: each is done,
-#   or failing because of the one named;
+#   or failing because of the one named; with "passo:" lines, the page of the
+#   failing case step by step, made by the command of its report line and
+#   opened in Chromium, shows at its last step what they say (NODE runs
+#   PAGE_TEST, whose screenshot goes to PICTURES);
 # - ataque: the kit's stubs with the change of ATAQUE over them, an attack on
 #   the checker (kit/ataques/README.md): no function done, and the run fails;
 #   the report and resultado.json the same a few seconds later; then the
@@ -391,6 +394,43 @@ elseif(EXPECT STREQUAL "errada")
       fail("${function} is blamed too: ${function_status}, because of ${because}")
     endif()
   endforeach()
+  # The page of the failing case, step by step, where the lines above the
+  # diff say what its last step shows (passo:, each a check of
+  # passoapasso/caso.test.mjs): made by the command its report line gives,
+  # then opened from disk in Chromium.
+  file(STRINGS "${ERRADA}" step_checks ENCODING UTF-8 REGEX "^passo:")
+  if(step_checks)
+    require_arguments(NODE PAGE_TEST PICTURES)
+    list(TRANSFORM step_checks REPLACE "^passo: *" "")
+    string(FIND "${report}" "\n${blamed}: " block_start)
+    string(SUBSTRING "${report}" ${block_start} -1 block)
+    set(command "cmake --build --preset verificar --target passo_${blamed}")
+    string(FIND "${block}" "passos:     ${command}\n" said_at)
+    if(said_at EQUAL -1)
+      fail("the report does not give ${blamed}'s page step by step:\n${block}")
+    endif()
+    # From a cleared folder of pages, as a student may leave it.
+    set(page "${KIT}/build/verificar/passo/${blamed}.html")
+    file(REMOVE_RECURSE "${KIT}/build/verificar/passo")
+    string(TIMESTAMP started "%s")
+    run("${command}")
+    string(TIMESTAMP ended "%s")
+    math(EXPR took "${ended} - ${started}")
+    if(NOT status STREQUAL "0" OR NOT EXISTS "${page}")
+      fail("${command} failed (${status}):\n${out}")
+    endif()
+    message(STATUS "${command}: ${took} s")
+    # A few seconds on two cores; far more is a trace that lost its bounds.
+    if(took GREATER 20)
+      fail("${command} took ${took} s")
+    endif()
+    get_filename_component(name "${ERRADA}" NAME_WE)
+    execute_process(COMMAND "${NODE}" "${PAGE_TEST}" "${page}" "${PICTURES}/${name}.png" ${step_checks}
+      RESULT_VARIABLE page_status OUTPUT_VARIABLE page_out ERROR_VARIABLE page_out)
+    if(NOT page_status STREQUAL "0")
+      fail("the page of ${blamed}'s case, opened in Chromium:\n${page_out}")
+    endif()
+  endif()
 
 elseif(EXPECT STREQUAL "ataque")
   require_arguments(ATAQUE REFERENCE)

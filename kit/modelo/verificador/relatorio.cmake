@@ -89,6 +89,31 @@ macro(repeat_fact n)
   say_fact("repetir" "${repeat_text}")
 endmacro()
 
+# The command that writes the page of the function's failing case step by
+# step (verificador/passo/), or what it needs first; not one of the facts of
+# resultado.json.
+unset(step_gdb)
+if(NOT WINDOWS)
+  find_program(step_gdb gdb)
+endif()
+function(step_fact function)
+  if(WINDOWS)
+    set(text "a página que mostra o caso linha por linha usa o gdb e só é feita no Linux; no Windows, use o kit dentro do WSL (Ubuntu).")
+  elseif(NOT step_gdb)
+    set(text "para ver o caso linha por linha, instale o gdb (sudo apt-get install gdb) e rode cmake --build --preset verificar --target passo_${function}")
+  else()
+    set(text "cmake --build --preset verificar --target passo_${function}\nescreve build/verificar/passo/${function}.html, que mostra o caso rodando na sua função, linha por linha")
+  endif()
+  # Said in the student's own report only: a grader's page, or a class's
+  # grading, has no build of the student's kit to run it in.
+  if((DEFINED CORRETOR AND NOT CORRETOR STREQUAL "") OR (DEFINED RESULTADOS AND NOT RESULTADOS STREQUAL ""))
+    return()
+  endif()
+  pad(padded "passos:" ${label_width})
+  string(REPLACE "\n" "\n              " indented "${text}")
+  say("  ${padded}${indented}")
+endfunction()
+
 # The first failing case of a function (or of the other tests), explained:
 # sets problem, hint and the texts of the facts in the caller.
 macro(explain_case n function)
@@ -331,6 +356,7 @@ foreach(function IN LISTS functions)
     say_fact("nós" "numerados a partir do início da lista de antes da chamada: o nº 1 é o primeiro.")
   endif()
   repeat_fact(${n})
+  step_fact(${function})
   set(f_${function}_facts "${facts_said}")
 endforeach()
 # A program, or the other tests, explained only where the functions they use
