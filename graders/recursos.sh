@@ -69,13 +69,14 @@ recursos_trabalhos() {
 # many of the runner's steps (a student's file compiled, a program linked, a
 # case) run at once, and the memory each may take, so that together with the
 # check's own processes (up to 250 MiB: CMake, the runner, the test servers)
-# they stay within the grant; each step gets at least 150 MiB. Nothing where
-# no memory is granted.
+# they stay within the grant; each step gets at least 256 MiB (a case of the
+# list's model test that prints on every call passed 154). Nothing where no
+# memory is granted.
 recursos_passos() {
     [ -n "$2" ] || return 0
-    _passos=$(recursos_trabalhos "$1" "$2" 150 250)
+    _passos=$(recursos_trabalhos "$1" "$2" 256 250)
     _cada=$((($2 - 250) / _passos))
-    [ "$_cada" -ge 150 ] || _cada=150
+    [ "$_cada" -ge 256 ] || _cada=256
     echo "$_passos $_cada"
 }
 
