@@ -289,7 +289,7 @@ class Rastreador:
                     sinal = self.falha.get("sinal", "")
                     self.fim = {"tipo": "sinal", "sinal": sinal, "frase": {
                         "pt": "o programa parou com o sinal %s no código do teste, depois que a "
-                              "função terminou, ao ler o que ela deixou ou devolveu: confira os "
+                              "função terminou, ao ler o que ela deixou ou retornou: confira os "
                               "ponteiros que ela escreveu." % sinal,
                         "en": "the program stopped with the signal %s in the test's code, after "
                               "the function ended, reading what it left or returned: check the "
@@ -506,10 +506,11 @@ class Rastreador:
         pt = "mais de %d chamadas de %s, uma dentro da outra" % (LIMITE_CHAMADAS, funcao)
         en = "more than %d calls of %s, one inside the other" % (LIMITE_CHAMADAS, funcao)
         if iguais:
-            nomes = " e ".join(iguais)
-            pt += ", todas com o mesmo %s: nenhuma chega mais perto do fim, e a pilha só cresce" % nomes
-            en += ", all with the same %s: none gets closer to the end, and the stack only grows" \
-                % " and ".join(iguais)
+            nomes = " e o mesmo ".join(iguais)
+            pt += (", todas com o mesmo %s: nenhuma chega mais perto do caso base, e a pilha só "
+                   "cresce" % nomes)
+            en += ", all with the same %s: none gets closer to the base case, and the stack only " \
+                "grows" % " and the same ".join(iguais)
         pt += ". Sem o limite, o programa estouraria a pilha."
         en += ". Without the limit, the program would overflow the stack."
         return {"tipo": "recursao", "funcao": funcao, "chamadas": len(quadros),
@@ -549,11 +550,15 @@ class Rastreador:
             onde_en = "lines %d to %d repeat" % (linhas[0], linhas[-1])
         pt = "mais de %d passos sem que %s termine: %s" % (limite, funcao, onde_pt)
         en = "more than %d steps without %s ending: %s" % (limite, funcao, onde_en)
+        # Only where something stayed the same does the sentence blame it.
         if iguais:
-            pt += ", sempre com o mesmo %s" % " e o mesmo ".join(iguais)
-            en += ", always with the same %s" % " and the same ".join(iguais)
-        pt += ". Um laço que não muda o que a sua condição testa não termina."
-        en += ". A loop that does not change what its condition tests never ends."
+            pt += (", sempre com o mesmo %s. Um laço que não muda o que a sua condição testa "
+                   "não termina." % " e o mesmo ".join(iguais))
+            en += (", always with the same %s. A loop that does not change what its condition "
+                   "tests never ends." % " and the same ".join(iguais))
+        else:
+            pt += "."
+            en += "."
         return {"tipo": "laco", "funcao": funcao, "linhas": linhas, "iguais": iguais,
                 "frase": {"pt": pt, "en": en}}
 
@@ -593,11 +598,13 @@ class Rastreador:
             # The bytes the kit's compiler gives a local declared without a value.
             pt = ("o programa caiu nesta linha (%s): %s não recebeu valor antes de ser usado, e "
                   "guarda só os bytes que o compilador põe numa variável sem valor inicial (%s). "
-                  "Dê a ele um valor (um nó, ou nullptr) antes de usar %s->."
+                  "Dê a ele um valor (o endereço de um nó, ou nullptr) logo ao declarar, e só use "
+                  "%s-> quando ele apontar para um nó."
                   % (falha["sinal"], marcadas[0], quadro_valor(quadro, marcadas[0]), marcadas[0]))
             en = ("the program crashed on this line (%s): %s was given no value before being "
                   "used, and holds only the bytes the compiler puts in a variable with no initial "
-                  "value (%s). Give it a value (a node, or nullptr) before using %s->."
+                  "value (%s). Give it a value (a node's address, or nullptr) where it is declared, "
+                  "and only use %s-> when it points at a node."
                   % (falha["sinal"], marcadas[0], quadro_valor(quadro, marcadas[0]), marcadas[0]))
         elif marcadas:
             pt = ("o programa caiu nesta linha (%s): %s é nullptr, e não há nó em nullptr para "

@@ -40,7 +40,7 @@ endif()
 # The case: the one named, or the first of the function that failed.
 set(resultados "${BUILD}/resultados/resultados.cmake")
 if(NOT EXISTS "${resultados}")
-  recusa("Rode primeiro a verificação, que diz que casos falharam:\n"
+  recusa("Rode primeiro a verificação, que diz quais casos falharam:\n"
     "    cmake --workflow --preset verificar")
 endif()
 include("${resultados}")
@@ -222,4 +222,4 @@ string(REPLACE "<script src=\"passo.js\"></script>" "<script>\n${passo}</script>
 file(WRITE "${pagina}" "${html}")
 file(REMOVE_RECURSE "${tmp}")
 message("Página passo a passo de ${nome_caso}:\n    ${pagina}\n"
-  "Abra no navegador; o botão Fim (ou a tecla End) leva ao ponto em que o caso falha.")
+  "Abra no navegador; o botão Fim (ou a tecla End) leva ao último passo, onde aparece o que houve.")
