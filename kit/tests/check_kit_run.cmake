@@ -397,9 +397,10 @@ elseif(EXPECT STREQUAL "errada")
   # The page of the failing case, step by step, where the lines above the
   # diff say what its last step shows (passo:, each a check of
   # passoapasso/caso.test.mjs): made by the command its report line gives,
-  # then opened from disk in Chromium.
+  # then opened from disk in Chromium. The wrong solution's own test
+  # (kit.errada.*, given NODE) checks it; a check of one function does not.
   file(STRINGS "${ERRADA}" step_checks ENCODING UTF-8 REGEX "^passo:")
-  if(step_checks)
+  if(step_checks AND DEFINED NODE)
     require_arguments(NODE PAGE_TEST PICTURES)
     list(TRANSFORM step_checks REPLACE "^passo: *" "")
     string(FIND "${report}" "\n${blamed}: " block_start)
