@@ -801,13 +801,8 @@ class Vigia(gdb.Breakpoint):
         return False
 
 
-class VigiaLiberado(gdb.Breakpoint):
-    def __init__(self, rastreador, onde, addr, campo, tipo):
-        super().__init__("*(%s *) 0x%x" % (tipo, onde), gdb.BP_WATCHPOINT, gdb.WP_ACCESS,
-                         internal=True)
-        self.rastreador = rastreador
-        self.addr = addr
-        self.campo = campo
+class VigiaLiberado(Vigia):
+    """A field of a freed node: reading it ends the trace."""
 
     def stop(self):
         return self.rastreador.leu_liberado(self)
