@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -72,23 +71,56 @@ std::string EnglishToken(const std::string& name, const std::vector<std::string>
     return "@" + name;
 }
 
+// Where the token of a fact that starts at `at` ends: "@", a name of a-z and
+// "-", then any number of ":" with an integer. `at` itself where none starts.
+std::size_t TokenEnd(const std::string& text, std::size_t at) {
+    const auto nameAt = [&text](std::size_t i) {
+        return i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') || text[i] == '-');
+    };
+    const auto digitAt = [&text](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
+    if (text[at] != '@' || !nameAt(at + 1)) {
+        return at;
+    }
+    std::size_t end = at + 1;
+    while (nameAt(end)) {
+        ++end;
+    }
+    while (end < text.size() && text[end] == ':') {
+        std::size_t digits = end + 1;
+        if (digits < text.size() && text[digits] == '-') {
+            ++digits;
+        }
+        if (!digitAt(digits)) {
+            break;
+        }
+        for (end = digits; digitAt(end); ++end) {
+        }
+    }
+    return end;
+}
+
 // A value's text with each token of a fact in English.
 std::string English(const std::string& text) {
-    static const std::regex token("@([a-z-]+)((:-?[0-9]+)*)");
     std::string english;
-    auto from = text.cbegin();
-    for (std::smatch m; std::regex_search(from, text.cend(), m, token); from = m.suffix().first) {
-        english.append(from, m.prefix().second);
-        std::vector<std::string> numbers;
-        std::stringstream parts(m[2].str());
-        for (std::string part; std::getline(parts, part, ':');) {
-            if (!part.empty()) {
-                numbers.push_back(part);
-            }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = TokenEnd(text, at);
+        if (end == at) {
+            english += text[at++];
+            continue;
         }
-        english += EnglishToken(m[1].str(), numbers);
+        std::vector<std::string> parts;
+        std::stringstream token(text.substr(at + 1, end - at - 1));
+        for (std::string part; std::getline(token, part, ':');) {
+            parts.push_back(part);
+        }
+        const std::vector<std::string> numbers(parts.begin() + 1, parts.end());
+        english += EnglishToken(parts.front(), numbers);
+        at = end;
     }
-    return english.append(from, text.cend());
+    return english;
 }
 
 }  // namespace
