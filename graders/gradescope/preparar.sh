@@ -17,7 +17,9 @@ cd "$kit"
 # shellcheck disable=SC1091 # in the kit, written by make_bundle.cmake
 . "$kit/verificador/recursos.sh"
 compilacoes=$(recursos_trabalhos "$(recursos_nucleos)" "$(recursos_memoria_mb)" 450 60)
-cmake --preset verificar
+# The kit's own objects built lean, as every grader builds them (about 190 MB
+# a compile instead of up to 340).
+cmake --preset verificar -D VERIFICAR_COMPILACAO_ENXUTA=ON
 cmake --build --preset verificar --target verificador_base --parallel "$compilacoes"
 for segredo in "$kit/verificador/ocultos" "$kit/build/verificar/segredos"; do
     if [ -e "$segredo" ]; then

@@ -337,7 +337,7 @@ VPL_MAXFILESIZE = 64 << 20  # settings.php: defaultexefilesize
 # the stubs and a wrong Ex3f are checked at it. The other cases run at VPL's
 # site maximum, 1 GiB (settings.php: maxexememory), where more of the
 # runner's steps run at once.
-VPL_MEMORY = 512 << 20
+VPL_MEMORY = 256 << 20
 VPL_SITE_MAXIMUM = 1024 << 20
 # A host that shows more CPUs than anyone grants.
 SHOWN_CPUS = 16
@@ -1027,12 +1027,12 @@ def gradescope_case(args, case):
                   in results["output"], results["output"])
         return
     if case == "sem_memoria":
-        # The kit's tests to compile again in a container of 200 MB: the
+        # The kit's tests to compile again in a container of 128 MB: the
         # compiler is killed on the tests' own files, and nobody gets a score.
         tests = os.path.join(root, "source", "kit", "list", "tests")
         for name in os.listdir(tests):
             os.utime(os.path.join(tests, name))
-        run = gradescope_run(args, reference_files(args.source), memory=200 << 20)
+        run = gradescope_run(args, reference_files(args.source), memory=128 << 20)
         check(isinstance(run, subprocess.CompletedProcess) and run.returncode != 0
               and not os.path.exists(os.path.join(root, "results", "results.json")),
               f"a score where the kit's own tests did not build: {run}")

@@ -92,7 +92,7 @@ principal() {
     fi
     bloco "Sem avaliação e sem nota: a avaliação foi interrompida" "$(printf '%s\n%s' \
         "A avaliação parou antes do fim, sem chegar a uma nota: o servidor a interrompeu porque ela passou do limite de tempo ou de memória da atividade." \
-        "Os limites da atividade são ${tempo} segundos e ${memoria_mb:-?} MB; a verificação precisa de 512 MB e 240 segundos (veja a página do professor, docs/exercicios-professor.md).")"
+        "Os limites da atividade são ${tempo} segundos e ${memoria_mb:-?} MB; a verificação precisa de 256 MB e 240 segundos (veja a página do professor, docs/exercicios-professor.md).")"
     echo "Comment :=>>Avise o professor: o problema não está no seu código." >> "$saida"
     escreve_execucao
     : > "$saida"
@@ -206,9 +206,10 @@ principal() {
 
     # How much at once, within the CPUs really granted and the activity's
     # memory, which the jail counts for all processes together: one compile
-    # of the kit's tests takes up to 450 MB (with 60 MB for the build tools
-    # around it), and the runner's steps share what the check's own
-    # processes leave (recursos.sh).
+    # of the kit's tests takes up to 450 MB with any compiler (about 190 MB
+    # with GCC, built lean as below; 60 MB more for the build tools around
+    # it), and the runner's steps share what the check's own processes leave
+    # (recursos.sh).
     # shellcheck disable=SC1091 # in the kit, written by make_bundle.cmake
     . "$kit/verificador/recursos.sh"
     local nucleos memoria compilacoes passos="" por_passo=""
@@ -222,8 +223,11 @@ principal() {
     export CMAKE_BUILD_PARALLEL_LEVEL=$compilacoes
 
     # The kit configured, and what the student's files do not change built
-    # first: where that fails, the server is short of something.
-    if ! (cd "$kit" && cmake --preset verificar) > "$pasta/configuracao.txt" 2>&1; then
+    # first: where that fails, the server is short of something. Its own
+    # objects are built lean (about 190 MB a compile), since VPL counts every
+    # process of the evaluation against the activity's memory.
+    if ! (cd "$kit" && cmake --preset verificar -D VERIFICAR_COMPILACAO_ENXUTA=ON) \
+            > "$pasta/configuracao.txt" 2>&1; then
         sem_nota "o servidor não conseguiu configurar o kit" \
             "$(primeiras_linhas "$pasta/configuracao.txt")"
     fi
