@@ -473,8 +473,21 @@ Runner::Id Runner::Start(const Launch& launch) {
         // when the step started, what the step may add, and room for what the
         // user's other programs start meanwhile, or a desktop that opens a
         // window would make a correct case fail.
-        processes =
-            ThreadsOf(drop_ && asStudent ? uid_ : getuid()) + launch.limits.processes + kOthersRoom;
+        const bool ownUser = !(drop_ && asStudent);
+        const int used = ThreadsOf(ownUser ? getuid() : uid_);
+        processes = used + launch.limits.processes + kOthersRoom;
+        // Where the runner's own user is already bounded (a VPL jail gives
+        // every process of the check 200), the step gets at most half of what
+        // is left: a program that fills its count leaves room for the steps
+        // beside it, or a link that cannot fork would read as the server's
+        // failure.
+        rlimit own{};
+        if (ownUser && getrlimit(RLIMIT_NPROC, &own) == 0 && own.rlim_cur != RLIM_INFINITY &&
+            own.rlim_cur > static_cast<rlim_t>(used)) {
+            const rlim_t half =
+                static_cast<rlim_t>(used) + (own.rlim_cur - static_cast<rlim_t>(used)) / 2;
+            processes = static_cast<int>(std::min(static_cast<rlim_t>(processes), half));
+        }
     }
     std::vector<sock_filter> filter;
     if (asStudent && !launch.sandbox.on) {
