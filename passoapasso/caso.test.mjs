@@ -27,32 +27,14 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { readFile } from "node:fs/promises";
 import vm from "node:vm";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+import { abreNavegador, confere, desiste, falhas } from "./navegador.mjs";
 
-function desiste(mensagem) {
-    console.error(mensagem);
-    process.exit(1);
-}
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
 const [pagina, captura, ...pedidos] = process.argv.slice(2);
 if (!pagina || !captura) desiste("usage: node caso.test.mjs <page.html> <screenshot.png> [what ...]");
 if (!existsSync(pagina)) desiste(`${pagina} does not exist`);
-const { default: puppeteer } = await import("puppeteer-core").catch(() =>
-    desiste("puppeteer-core is not installed: run npm ci --prefix passoapasso"));
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
-if (!existsSync(chromium)) desiste(`no browser at ${chromium}: apt-get install chromium, or name one in CHROMIUM`);
-
-const falhas = [];
-function confere(condicao, mensagem) {
-    if (!condicao) falhas.push(mensagem);
-}
-
-const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-        "--disable-sync", "--no-first-run"],
-});
+const browser = await abreNavegador();
 try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 800 });

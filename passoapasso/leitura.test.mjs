@@ -17,34 +17,13 @@ import { mkdir, readFile, readdir, rm } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import vm from "node:vm";
+
+import { abreNavegador, confere, desiste, falhas, leCena } from "./navegador.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "..");
 const pagina = path.resolve(process.env.PASSO_PAGINA ?? path.join(root, "docs", "passo-a-passo"));
 const saida = path.resolve(process.argv[2] ?? path.join(root, "build", "passoapasso", "leitura"));
-
-function desiste(mensagem) {
-    console.error(mensagem);
-    process.exit(1);
-}
-
-const { default: puppeteer } = await import("puppeteer-core").catch(() =>
-    desiste("puppeteer-core is not installed: run npm ci --prefix passoapasso"));
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
-if (!existsSync(chromium)) desiste(`no browser at ${chromium}: apt-get install chromium, or name one in CHROMIUM`);
-
-const falhas = [];
-function confere(condicao, mensagem) {
-    if (!condicao) falhas.push(mensagem);
-    return condicao;
-}
-
-async function leCena(arquivo) {
-    const janela = {};
-    vm.runInNewContext(await readFile(arquivo, "utf8"), { window: janela });
-    return Object.values(janela.PASSO_CENAS)[0];
-}
 
 const url = pathToFileURL(path.join(pagina, "index.html")).href;
 const TELAS = {
@@ -548,12 +527,7 @@ async function main() {
     const figuras = (await readdir(path.join(pagina, "figuras"))).filter((f) => f.endsWith(".svg")).sort();
     await rm(saida, { recursive: true, force: true });
     await mkdir(saida, { recursive: true });
-    const browser = await puppeteer.launch({
-        executablePath: chromium,
-        headless: true,
-        args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-            "--disable-sync", "--no-first-run"],
-    });
+    const browser = await abreNavegador();
     const inicio = Date.now();
     try {
         const page = await browser.newPage();
