@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "list/list.h"
@@ -71,9 +70,11 @@ std::string EnglishToken(const std::string& name, const std::vector<std::string>
     return "@" + name;
 }
 
-// Where the token of a fact that starts at `at` ends: "@", a name of a-z and
-// "-", then any number of ":" with an integer. `at` itself where none starts.
-std::size_t TokenEnd(const std::string& text, std::size_t at) {
+// The token of a fact that starts at `at` ("@", a name of a-z and "-", then
+// any number of ":" with an integer): its name and numbers, and where it
+// ends; `at` itself where none starts there.
+std::size_t ReadToken(const std::string& text, std::size_t at, std::string& name,
+                      std::vector<std::string>& numbers) {
     const auto nameAt = [&text](std::size_t i) {
         return i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') || text[i] == '-');
     };
@@ -87,6 +88,7 @@ std::size_t TokenEnd(const std::string& text, std::size_t at) {
     while (nameAt(end)) {
         ++end;
     }
+    name = text.substr(at + 1, end - at - 1);
     while (end < text.size() && text[end] == ':') {
         std::size_t digits = end + 1;
         if (digits < text.size() && text[digits] == '-') {
@@ -95,8 +97,12 @@ std::size_t TokenEnd(const std::string& text, std::size_t at) {
         if (!digitAt(digits)) {
             break;
         }
-        for (end = digits; digitAt(end); ++end) {
+        std::size_t stop = digits;
+        while (digitAt(stop)) {
+            ++stop;
         }
+        numbers.push_back(text.substr(end + 1, stop - end - 1));
+        end = stop;
     }
     return end;
 }
@@ -106,18 +112,14 @@ std::string English(const std::string& text) {
     std::string english;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t end = TokenEnd(text, at);
+        std::string name;
+        std::vector<std::string> numbers;
+        const std::size_t end = ReadToken(text, at, name, numbers);
         if (end == at) {
             english += text[at++];
             continue;
         }
-        std::vector<std::string> parts;
-        std::stringstream token(text.substr(at + 1, end - at - 1));
-        for (std::string part; std::getline(token, part, ':');) {
-            parts.push_back(part);
-        }
-        const std::vector<std::string> numbers(parts.begin() + 1, parts.end());
-        english += EnglishToken(parts.front(), numbers);
+        english += EnglishToken(name, numbers);
         at = end;
     }
     return english;
