@@ -42,12 +42,14 @@ set(copied
   bstdrill/tests/bstdrill.expected
   cmake/DrillGoogleTest.cmake
   .clang-format)
-# Of the pages, only what holds no answer: the stepping page's frame, from
-# which verificador/passo/passo.cmake makes the page of a case of the
-# student's own code. The program pages, the performance page, and the
-# stepping page's scenes and pictures show the reference solutions' code, and
-# stay out.
+# Of the pages, only what holds no answer: the page of statements, with
+# pictures of what each function's calls do (made by enunciados/), and the
+# stepping page's frame, from which verificador/passo/passo.cmake makes the
+# page of a case of the student's own code. The program pages, the
+# performance page, and the stepping page's scenes and pictures show the
+# reference solutions' code, and stay out.
 set(copied_docs
+  docs/enunciados/index.html docs/enunciados/*.svg
   docs/passo-a-passo/index.html docs/passo-a-passo/passo.css docs/passo-a-passo/passo.js
   docs/passo-a-passo/desenho.js)
 set(test_folders list/tests listdrill/tests recdrill/tests bstdrill/tests)

@@ -50,11 +50,12 @@ foreach(header IN LISTS headers)
   endforeach()
 endforeach()
 
-# The stepping page's frame, of which the kit's verificador/passo/passo.cmake
+# The page of the statements with pictures of what each call does, and the
+# stepping page's frame, of which the kit's verificador/passo/passo.cmake
 # makes the page of a failing case (kit.sem_respostas checks that no page
 # shows the reference solutions).
-foreach(page passo-a-passo/index.html passo-a-passo/passo.css passo-a-passo/passo.js
-    passo-a-passo/desenho.js)
+foreach(page enunciados/index.html passo-a-passo/index.html passo-a-passo/passo.css
+    passo-a-passo/passo.js passo-a-passo/desenho.js)
   if(NOT EXISTS "${KIT}/docs/${page}")
     string(APPEND problems "docs/${page} is not in the kit\n")
   endif()
