@@ -212,19 +212,22 @@ def files_under(root):
 
 
 def scan(roots, lines):
-    """{place: [(function, line)]} of every distinctive line found."""
+    """{place: [(function, line)]} of every distinctive line found, and how
+    many places were read."""
     found = {}
+    read = 0
     for root in roots:
         for name, path in files_under(root):
             with open(path, "rb") as f:
                 data = f.read()
             for place, text in members(name, data):
+                read += 1
                 squeezed = [squeeze(r) for r in readings(text)]
                 hits = [(function, line) for function, line, part in lines
                         if any(part in s for s in squeezed)]
                 if hits:
                     found[place] = hits
-    return found
+    return found, read
 
 
 # ---- The scan sees what it must ----
@@ -278,7 +281,7 @@ def plant(folder, lines):
 def check_detector(work, lines):
     folder = os.path.join(work, "detector")
     planted = plant(folder, lines)
-    found = scan([folder], lines)
+    found, _ = scan([folder], lines)
     missed = [f"{place}: {line}" for place, line in planted
               if line not in [l for _, l in found.get(place, [])]]
     if missed:
@@ -330,7 +333,7 @@ def main():
         parser.error("give --cmake and --work, or --scan")
     check_detector(work, lines)
 
-    found = scan(roots, lines)
+    found, read = scan(roots, lines)
     if found:
         report = []
         for place, hits in found.items():
@@ -339,8 +342,9 @@ def main():
                           f"      {hits[0][1]}")
         sys.exit(f"The reference solutions show in {len(found)} file(s) handed out:\n  "
                  + "\n  ".join(report))
-    print(f"{len(lines)} distinctive lines of the sixteen reference functions: none in "
-          + ", ".join(os.path.relpath(r, work) if options.work else r for r in roots))
+    shown = roots if options.scan else [os.path.relpath(r, work) for r in roots]
+    print(f"{len(lines)} distinctive lines of the sixteen reference functions: none in the {read} "
+          f"files, zip members and here-documents of " + ", ".join(shown))
 
 
 if __name__ == "__main__":
