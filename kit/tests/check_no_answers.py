@@ -45,6 +45,7 @@ import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import zipfile
@@ -325,9 +326,7 @@ def main():
     if options.scan:
         roots = [os.path.abspath(r) for r in options.scan]
     elif options.cmake and options.work:
-        if os.path.isdir(work):
-            import shutil
-            shutil.rmtree(work)
+        shutil.rmtree(work, ignore_errors=True)
         roots = make(source, options.cmake, work, options.hidden)
     else:
         parser.error("give --cmake and --work, or --scan")
