@@ -42,14 +42,16 @@ set(copied
   bstdrill/tests/bstdrill.expected
   cmake/DrillGoogleTest.cmake
   .clang-format)
-# The program pages, which explain each exercise with pictures of the real
-# memory, and what they link to: the stepping page and its scenes, and the
-# performance page. Offline, like the rest of the kit.
+# Of the pages, only what holds no answer: the page of statements, with
+# pictures of what each function's calls do (made by enunciados/), and the
+# stepping page's frame, from which verificador/passo/passo.cmake makes the
+# page of a case of the student's own code. The program pages, the
+# performance page, and the stepping page's scenes and pictures show the
+# reference solutions' code, and stay out.
 set(copied_docs
-  docs/listdrill.md docs/recdrill.md docs/bstdrill.md docs/performance.md
-  docs/performance/*.svg
+  docs/enunciados/index.html docs/enunciados/*.svg
   docs/passo-a-passo/index.html docs/passo-a-passo/passo.css docs/passo-a-passo/passo.js
-  docs/passo-a-passo/desenho.js docs/passo-a-passo/cenas/*.js docs/passo-a-passo/figuras/*.svg)
+  docs/passo-a-passo/desenho.js)
 set(test_folders list/tests listdrill/tests recdrill/tests bstdrill/tests)
 set(left_out_tests bstdrill/tests/nroab_slow_test.cpp)
 # The tests' support, but for the seams of the programs' test builds.

@@ -50,10 +50,12 @@ foreach(header IN LISTS headers)
   endforeach()
 endforeach()
 
-foreach(page listdrill recdrill bstdrill performance passo-a-passo/index.html)
-  if(NOT page MATCHES "\\.")
-    set(page "${page}.md")
-  endif()
+# The page of the statements with pictures of what each call does, and the
+# stepping page's frame, of which the kit's verificador/passo/passo.cmake
+# makes the page of a failing case (kit.sem_respostas checks that no page
+# shows the reference solutions).
+foreach(page enunciados/index.html passo-a-passo/index.html passo-a-passo/passo.css
+    passo-a-passo/passo.js passo-a-passo/desenho.js)
   if(NOT EXISTS "${KIT}/docs/${page}")
     string(APPEND problems "docs/${page} is not in the kit\n")
   endif()
