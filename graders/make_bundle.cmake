@@ -45,7 +45,8 @@ if(DEFINED OCULTOS AND NOT OCULTOS STREQUAL "")
   set(hidden "${OCULTOS}")
 endif()
 if(BUNDLE STREQUAL "vpl")
-  list(APPEND extras "${here}/vpl/sem_cmake.sh")
+  list(APPEND extras "${here}/vpl/sem_cmake.sh" "${here}/vpl/vpl_saida.sh"
+    "${here}/vpl/vpl_relatorio.sh")
 endif()
 
 if(BUNDLE STREQUAL "gradescope")

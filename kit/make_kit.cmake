@@ -43,15 +43,15 @@ set(copied
   cmake/DrillGoogleTest.cmake
   .clang-format)
 # Of the pages, only what holds no answer: the page of statements, with
-# pictures of what each function's calls do (made by enunciados/), and the
-# stepping page's frame, from which verificador/passo/passo.cmake makes the
-# page of a case of the student's own code. The program pages, the
-# performance page, and the stepping page's scenes and pictures show the
-# reference solutions' code, and stay out.
-set(copied_docs
-  docs/enunciados/index.html docs/enunciados/*.svg
-  docs/passo-a-passo/index.html docs/passo-a-passo/passo.css docs/passo-a-passo/passo.js
-  docs/passo-a-passo/desenho.js)
+# pictures of what each function's calls do (made by enunciados/). The
+# program pages, the performance page, and the stepping page's scenes and
+# pictures show the reference solutions' code, and stay out; the stepping
+# page's frame goes to verificador/passo/pagina/ (below).
+set(copied_docs docs/enunciados/index.html docs/enunciados/*.svg)
+# The stepping page's frame, from which verificador/passo/passo.cmake makes
+# the page of a case of the student's own code: not a page to open by itself,
+# which would list scenes the kit does not carry.
+set(stepping_frame index.html passo.css passo.js desenho.js)
 set(test_folders list/tests listdrill/tests recdrill/tests bstdrill/tests)
 set(left_out_tests bstdrill/tests/nroab_slow_test.cpp)
 # The tests' support, but for the seams of the programs' test builds.
@@ -282,6 +282,9 @@ foreach(relative IN LISTS support)
 endforeach()
 
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/modelo/" DESTINATION "${OUT}")
+foreach(name IN LISTS stepping_frame)
+  file(COPY "${SOURCE_DIR}/docs/passo-a-passo/${name}" DESTINATION "${OUT}/verificador/passo/pagina")
+endforeach()
 # The tracer of the stepping page, which the kit's page of a failing case runs.
 file(COPY "${SOURCE_DIR}/passoapasso/gdb_passos.py" DESTINATION "${OUT}/verificador/passo")
 

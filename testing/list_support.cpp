@@ -7,6 +7,7 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -143,12 +144,33 @@ private:
     int saved_ = -1;
 };
 
+// A temporary file that goes when it is closed: in TMPDIR where that is set
+// (the checker gives each test program a folder of its own, and nothing
+// else to write in), else where tmpfile puts it.
+std::FILE* TemporaryFile() {
+#if !defined(_WIN32)
+    const char* const folder = std::getenv("TMPDIR");
+    if (folder != nullptr && *folder != '\0') {
+        std::string name = std::string(folder) + "/captura-XXXXXX";
+        const int fd = mkstemp(&name[0]);
+        if (fd >= 0) {
+            unlink(name.c_str());
+            if (std::FILE* const file = fdopen(fd, "w+")) {
+                return file;
+            }
+            close(fd);
+        }
+    }
+#endif
+    return std::tmpfile();
+}
+
 }  // namespace
 
 std::string CaptureStandardOutput(const std::function<void()>& body) {
     // One temporary file for the whole process, emptied before each capture:
     // a long run captures thousands of times.
-    static std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    static std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(TemporaryFile(), std::fclose);
     if (file == nullptr) {
         throw std::runtime_error("no temporary file to capture standard output in");
     }

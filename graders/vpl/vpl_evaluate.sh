@@ -29,6 +29,13 @@
 # made from what the checker's runner saw, never from a text the student's
 # code could have written.
 #
+# The student's code runs as the same user as this script, and no shell or
+# CMake of the evaluation is alive while it does: once everything is ready,
+# this script becomes the checker's runner (exec), whose processes the
+# student's code can neither trace nor signal, and which writes the output
+# and vpl_execution itself (vpl_relatorio.sh) once every process of the
+# student's is gone, where Landlock keeps the student's code from writing.
+#
 # The whole script is one function, read before it runs: bash reads a script
 # as it goes, and the student's code, running as the same user, could change
 # this file under it.
@@ -47,38 +54,29 @@ principal() {
     local kit="$pasta/kit-verificador"
     local saida="$pasta/vpl_saida.txt"
     local arquivos="list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp"
-    rm -f "$saida" "$pasta/vpl_execution"
+    local execucao="$pasta/vpl_execution"
+    rm -f "$saida" "$execucao"
     : > "$saida"
 
-    # vpl_execution prints the output gathered in vpl_saida.txt.
-    escreve_execucao() {
-        rm -f "$pasta/vpl_execution"
-        {
-            echo '#!/bin/sh'
-            echo "cat <<'FIM_DA_SAIDA_DO_VERIFICADOR'"
-            cat "$saida"
-            echo 'FIM_DA_SAIDA_DO_VERIFICADOR'
-        } > "$pasta/vpl_execution"
-        chmod +x "$pasta/vpl_execution"
-    }
-
-    # bloco <title> <text>: a comment block, the text on preformatted lines.
-    bloco() {
-        {
-            echo '<|--'
-            echo "-$1"
-            printf '%s\n' "$2" | sed -e 's/\r/\\r/g' -e 's/^/>/'
-            echo '--|>'
-        } >> "$saida"
-    }
+    # The kit, afresh for each evaluation, with the teacher's weights. The
+    # project's tests give VPL_KIT_PRONTO, a copy of a kit they built once in
+    # this same folder before any student's file; VPL gives no such thing.
+    rm -rf "$kit"
+    if [ -n "$VPL_KIT_PRONTO" ] && [ -d "$VPL_KIT_PRONTO" ]; then
+        cp -a "$VPL_KIT_PRONTO" "$kit"
+    else
+        sh "$pasta/vpl_kit.sh" "$kit"
+    fi
+    if [ -f "$pasta/pesos.txt" ]; then
+        cp "$pasta/pesos.txt" "$kit/verificador/pesos.txt"
+    fi
+    # shellcheck disable=SC1091 # in the kit, written by make_bundle.cmake
+    . "$kit/verificador/vpl_saida.sh"
 
     # sem_nota <what went wrong> <text>: the server, or the activity's setup,
     # lacks something; no grade.
     sem_nota() {
-        : > "$saida"
-        bloco "Sem avaliação e sem nota: $1" "$2"
-        echo "Comment :=>>Avise o professor: o problema não está no seu código." >> "$saida"
-        escreve_execucao
+        vpl_sem_nota "$saida" "$execucao" "$1" "$2"
         exit 0
     }
 
@@ -90,11 +88,11 @@ principal() {
     if [ -n "$VPL_MAXMEMORY" ]; then
         memoria_mb=$((VPL_MAXMEMORY / 1048576))
     fi
-    bloco "Sem avaliação e sem nota: a avaliação foi interrompida" "$(printf '%s\n%s' \
+    vpl_bloco "$saida" "Sem avaliação e sem nota: a avaliação foi interrompida" "$(printf '%s\n%s' \
         "A avaliação parou antes do fim, sem chegar a uma nota: o servidor a interrompeu porque ela passou do limite de tempo ou de memória da atividade." \
         "Os limites da atividade são ${tempo} segundos e ${memoria_mb:-?} MB; a verificação precisa de 256 MB e 240 segundos (veja a página do professor, docs/exercicios-professor.md).")"
     echo "Comment :=>>Avise o professor: o problema não está no seu código." >> "$saida"
-    escreve_execucao
+    vpl_escreve_execucao "$saida" "$execucao"
     : > "$saida"
 
     # The first lines of a command's output, for a block.
@@ -158,19 +156,6 @@ principal() {
     elif [ "$1" -lt 3 ] || { [ "$1" -eq 3 ] && [ "$2" -lt 25 ]; }; then
         falta "o CMake 3.25 ou mais novo (o servidor tem o $1.$2)" \
             "O cmake do servidor é o $1.$2; o kit precisa do 3.25 ou mais novo."
-    fi
-
-    # The kit, afresh for each evaluation, with the teacher's weights. The
-    # project's tests give VPL_KIT_PRONTO, a copy of a kit they built once in
-    # this same folder before any student's file; VPL gives no such thing.
-    rm -rf "$kit"
-    if [ -n "$VPL_KIT_PRONTO" ] && [ -d "$VPL_KIT_PRONTO" ]; then
-        cp -a "$VPL_KIT_PRONTO" "$kit"
-    else
-        sh "$pasta/vpl_kit.sh" "$kit"
-    fi
-    if [ -f "$pasta/pesos.txt" ]; then
-        cp "$pasta/pesos.txt" "$kit/verificador/pesos.txt"
     fi
 
     # The student's files over the kit's stubs, each a plain file; a file not
@@ -238,23 +223,24 @@ principal() {
                 tail -n 10 "$pasta/base.txt")"
     fi
 
-    # The check: it writes VPL's output itself, or, where the system stopped a
-    # compile, says so without a grade. What holds the answers of hidden cases
-    # goes before the student's first file is compiled.
-    (cd "$kit" && cmake -D "KIT=$kit" -D "BUILD=$kit/build/verificar" -D CONFIG=Debug \
-        -D CORRETOR=vpl -D "CORRETOR_SAIDA=$saida" -D "CORRETOR_MINIMA=$minima" \
-        -D "CORRETOR_MAXIMA=$maxima" -D "CORRETOR_FALTANDO=$faltando" -D "TRABALHOS=$passos" \
-        ${por_passo:+-D "MEMORIA=$por_passo"} \
-        -D "APAGAR=$pasta/vpl_kit.sh;$kit/verificador/ocultos;$kit/build/verificar/segredos" \
-        -P "$kit/verificador/verificar.cmake") > "$pasta/verificacao.txt" 2>&1
-    if ! grep -q '^Grade :=>>\|^-Sem avaliação e sem nota' "$saida"; then
-        # The check did not end, after the student's code had run: graded so.
-        : > "$saida"
-        bloco "A verificação não terminou" "$(tail -n 25 "$pasta/verificacao.txt")"
-        echo "Comment :=>>A verificação parou antes do fim, depois de rodar o seu código; a nota é a mínima." >> "$saida"
-        echo "Grade :=>>$minima" >> "$saida"
+    # The check, prepared: its plan and the runner's command line. What holds
+    # the answers of hidden cases goes before the student's first file is
+    # compiled; the report (vpl_relatorio.sh) writes VPL's output and
+    # vpl_execution, or the runner's reason for not starting.
+    if ! (cd "$kit" && cmake -D "KIT=$kit" -D "BUILD=$kit/build/verificar" -D CONFIG=Debug \
+            -D CORRETOR=vpl -D "CORRETOR_SAIDA=$saida" -D "CORRETOR_MINIMA=$minima" \
+            -D "CORRETOR_MAXIMA=$maxima" -D "CORRETOR_FALTANDO=$faltando" -D "TRABALHOS=$passos" \
+            ${por_passo:+-D "MEMORIA=$por_passo"} \
+            -D "APAGAR=$pasta/vpl_kit.sh;$kit/verificador/ocultos;$kit/build/verificar/segredos" \
+            -D "PREPARAR_JUIZ=$pasta/juiz.txt" \
+            -D "CORRETOR_RELATORIO=sh;$kit/verificador/vpl_relatorio.sh;$pasta;$kit;$minima" \
+            -P "$kit/verificador/verificar.cmake") > "$pasta/verificacao.txt" 2>&1; then
+        sem_nota "o verificador não pôde começar, por um problema na configuração do corretor" \
+            "$(primeiras_linhas "$pasta/verificacao.txt")"
     fi
-    escreve_execucao
+    local comando
+    mapfile -t comando < "$pasta/juiz.txt"
+    exec "${comando[@]}" >> "$pasta/verificacao.txt" 2>&1
 }
 
 principal "$@"

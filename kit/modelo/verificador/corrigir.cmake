@@ -148,11 +148,11 @@ endif()
 if(ISOLAMENTO STREQUAL "bwrap")
   plan_line(isolar sim)
 endif()
-# What every sandbox sees, read-only, besides the system; and what none does:
-# the manifest, with the answers of the teacher's hidden cases, the hidden
-# cases themselves, and the other hand-ins.
-plan_line(leitura "${kit}")
-plan_line(leitura "${base}")
+# What every compile sees, read-only, besides the system and its hand-in's
+# files: the kit's headers alone; a link, the objects it names. And what no
+# sandbox ever does: the manifest, with the answers of the teacher's hidden
+# cases, the hidden cases themselves, the grades and the other hand-ins.
+plan_reads("${kit}")
 plan_line(oculto "${base}/segredos")
 plan_line(oculto "${kit}/verificador/ocultos")
 plan_line(oculto "${OCULTOS}")

@@ -142,6 +142,18 @@ function(plan_direct build kit where)
   set(plan "${plan}" PARENT_SCOPE)
 endfunction()
 
+# plan_reads(<kit folder>): what a compile of the student's files reads of the
+# kit: the folders of its headers and the stubs' own header, and nothing else,
+# neither the kit's top folder (where a teacher may write the class's grades)
+# nor its build (where the manifest holds the answers). A link reads the files
+# its command names, which the runner finds there.
+macro(plan_reads kit)
+  foreach(folder IN ITEMS list listdrill recdrill bstdrill testing closeout)
+    plan_line(leitura "${kit}/${folder}")
+  endforeach()
+  plan_line(leitura "${kit}/verificador/nao_escrita.h")
+endmacro()
+
 # plan_common(<function or "">): the programs and what each calls, the
 # manifest, the limits, the sanitizers' trial run and settings, and, for a
 # check of one function, that function.

@@ -22,7 +22,9 @@
 // --verificar_canal=<file> elsewhere.
 //
 // What this main writes on the channel, beside what the cases write:
-//     pronto                                 the tests are registered
+//     pronto  <pid>                          the tests are registered; this
+//                                            process's id, which the checker
+//                                            keeps alive between cases
 //     inicio  <n>  <name>                    case n starts
 //     estado  <n>  saiu|sinal  <status or signal>  <CPU µs>  <maximum RSS KiB>
 // and after each case, on standard output, before its `estado`, a line
@@ -147,7 +149,7 @@ void EndOfCase(const Case& c) {
 // Runs each case the checker asks for in a child of its own, until its
 // standard input ends.
 int Serve(const std::vector<Case>& cases, rlim_t seconds) {
-    Report({"pronto"});
+    Report({"pronto", std::to_string(getpid())});
     std::string number;
     while (std::getline(std::cin, number)) {
         const Case* found = nullptr;

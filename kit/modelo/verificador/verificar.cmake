@@ -6,7 +6,9 @@
 #       -D CORRETOR_SAIDA=<file> [-D CORRETOR_MINIMA=<grade> -D CORRETOR_MAXIMA=<grade>]
 #       [-D CORRETOR_FALTANDO=<files>] [-D CORRETOR_USADOS=<lines>] [-D APAGAR=<paths>]
 #       [-D USUARIO=<user>]
-#       [-D FONTES=<folder>] [-D TRABALHOS=<n> -D MEMORIA=<MiB>] -P verificar.cmake
+#       [-D FONTES=<folder>] [-D TRABALHOS=<n> -D MEMORIA=<MiB>]
+#       [-D PREPARAR_JUIZ=<file> -D CORRETOR_RELATORIO=<command>] -P verificar.cmake
+# cmake -D KIT=... -D BUILD=... -D CONFIG=... -D RELATORIO_DO_JUIZ=ON -P verificar.cmake
 #
 # The check of the student's four files, run by the target `verificar`. It
 # builds what the student's files do not change (the target verificador_base:
@@ -45,6 +47,17 @@
 # the memory of each, where the grader's memory bounds them (else as many as
 # the CPUs allow, up to 8, with 2 GiB each). A grader's check ends well
 # whatever it found.
+#
+# With PREPARAR_JUIZ, a grader's check stops before the runner: it writes the
+# plan, whose report step is CORRETOR_RELATORIO (a command list) followed by
+# `--` and this script with RELATORIO_DO_JUIZ, and whose refusal is the same
+# command followed by `--recusa` and the runner's reason; it keeps the
+# grader's settings in BUILD/corretor.cmake, and writes the runner's command
+# line, an argument a line, into the file PREPARAR_JUIZ names. The grader then
+# becomes the runner (exec), so that no process of its own but the runner is
+# alive while the student's code runs, and the runner starts the report once
+# every process of the student's is gone. RELATORIO_DO_JUIZ is that report:
+# what the runner wrote in BUILD/resultados, read with those settings.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -55,6 +68,10 @@ foreach(argument KIT BUILD CONFIG)
 endforeach()
 
 # ---- Everything this check reads, read now --------------------------------
+
+if(RELATORIO_DO_JUIZ)
+  include("${BUILD}/corretor.cmake")
+endif()
 
 include("${BUILD}/alvos-${CONFIG}.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/formato.cmake")
@@ -251,7 +268,13 @@ function(class_row row_variable summary_variable)
   set(${summary_variable} "${summary}" PARENT_SCOPE)
 endfunction()
 
-if(NOT DEFINED RESULTADOS)
+# Only what the runner found, to be reported: nothing to build or run.
+set(report_only FALSE)
+if(DEFINED RESULTADOS OR RELATORIO_DO_JUIZ)
+  set(report_only TRUE)
+endif()
+
+if(NOT report_only)
   file(REMOVE_RECURSE "${results}")
   file(MAKE_DIRECTORY "${results}")
   foreach(file IN ITEMS "${report}" "${result_file}" "${sanitizer_log}" "${cases_log}")
@@ -283,7 +306,7 @@ function(build status_variable output_variable)
   set(${output_variable} "${output}" PARENT_SCOPE)
 endfunction()
 
-if(NOT DEFINED RESULTADOS)
+if(NOT report_only)
   build(status output verificador_base)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "Não foi possível compilar as partes do kit que não dependem dos seus "
@@ -299,7 +322,7 @@ plan_can_be_direct(direct "${BUILD}")
 set(output_dir "${BUILD}/aluno")
 plan_executables()
 
-if(NOT DEFINED RESULTADOS)
+if(NOT report_only)
   if(direct)
     plan_direct("${BUILD}" "${KIT}" build)
   else()
@@ -364,12 +387,11 @@ if(NOT DEFINED RESULTADOS)
     plan_line(memoria ${MEMORIA})
   endif()
   # On Linux, the student's code runs in a sandbox of bubblewrap where there is
-  # one that works: it cannot write the kit, or its build, or read what holds
-  # answers.
+  # one that works, and under Landlock where the kernel has it: it cannot
+  # write the kit, or its build, or read what holds answers.
   if(direct AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
     plan_line(isolar se_der)
-    plan_line(leitura "${KIT}")
-    plan_line(leitura "${BUILD}")
+    plan_reads("${KIT}")
     plan_line(oculto "${BUILD}/segredos")
     plan_line(oculto "${KIT}/verificador/ocultos")
   endif()
@@ -380,6 +402,24 @@ if(NOT DEFINED RESULTADOS)
     plan_line(usuario "${USUARIO}")
   endif()
   set(plan_file "${BUILD}/plano.txt")
+  if(DEFINED PREPARAR_JUIZ)
+    set(settings "# The grader's settings of this check, for its report. Written by verificar.cmake.\n")
+    foreach(setting IN ITEMS CORRETOR CORRETOR_SAIDA CORRETOR_MINIMA CORRETOR_MAXIMA
+                             CORRETOR_FALTANDO CORRETOR_USADOS MEMORIA)
+      if(DEFINED ${setting})
+        string(APPEND settings "set(${setting} [==[${${setting}}]==])\n")
+      endif()
+    endforeach()
+    file(WRITE "${BUILD}/corretor.cmake" "${settings}")
+    plan_line(relatorio ${CORRETOR_RELATORIO} -- "${CMAKE_COMMAND}" -D "KIT=${KIT}"
+      -D "BUILD=${BUILD}" -D "CONFIG=${CONFIG}" -D RELATORIO_DO_JUIZ=ON
+      -P "${CMAKE_CURRENT_LIST_FILE}")
+    plan_line(recusa ${CORRETOR_RELATORIO} --recusa @MOTIVO@)
+    file(WRITE "${plan_file}" "${plan}")
+    file(WRITE "${PREPARAR_JUIZ}"
+      "${JUIZ}\nverificar\n${plan_file}\n${FONTES}\n${output_dir}\n${results}\n")
+    return()
+  endif()
   file(WRITE "${plan_file}" "${plan}")
 
   execute_process(COMMAND "${JUIZ}" verificar "${plan_file}" "${FONTES}" "${output_dir}" "${results}"
@@ -437,6 +477,10 @@ foreach(file IN LISTS STUDENT_FILES)
   elseif(diagnostics STREQUAL "")
     lines_about("[^ ]+" "${output}" "${sources}" diagnostics)
   endif()
+  if(NOT outcome STREQUAL "ok" AND diagnostics STREQUAL ""
+     AND NOT "${juiz_compilar_${file}_plain_detalhe}" STREQUAL "")
+    set(diagnostics "    o compilador parou de repente com este arquivo (${juiz_compilar_${file}_plain_detalhe}), sem dizer por quê.\n")
+  endif()
   set(diagnostics_${file} "${diagnostics}")
 endforeach()
 
@@ -492,6 +536,34 @@ else()
   set(sanitizers_note "nenhum teste pôde ser compilado")
 endif()
 
+# sanitizer_compile_text(<variable> <files, comma-separated>): why the memory
+# of a case could not be checked, where a file compiles in the plain build and
+# not in the sanitizers' own: the compiler's words for the first of them.
+function(sanitizer_compile_text variable files)
+  string(REPLACE "," ";" files "${files}")
+  list(GET files 0 file)
+  string(REPLACE "." "\\." file_pattern "${file}")
+  lines_about("${file_pattern}" "${juiz_compilar_${file}_san_saida}" "${sources}" said)
+  if(said STREQUAL "")
+    lines_about("[^ ]+" "${juiz_compilar_${file}_san_saida}" "${sources}" said)
+  endif()
+  string(STRIP "${said}" said)
+  set(text "${file} compila na versão comum dos testes, mas não na versão com os sanitizers, e sem ela os erros de memória não puderam ser procurados.")
+  if(NOT said STREQUAL "")
+    string(APPEND text " O compilador disse:\n${said}")
+  endif()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# ---- What kept the student's code to itself ---------------------------------
+
+# On Linux, the runner says whether Landlock and the seccomp filter were there;
+# where one was not, the report says so.
+set(guards_note "")
+if(DEFINED juiz_landlock)
+  guards_text(guards_note "${juiz_landlock}" "${juiz_seccomp}")
+endif()
+
 # ---- The cases -------------------------------------------------------------
 
 set(case_count ${juiz_casos})
@@ -519,7 +591,7 @@ foreach(n RANGE 1 ${case_count})
   if(c${n}_outcome STREQUAL "waited")
     set(c${n}_outcome timeout)
     set(c${n}_event espera)
-  elseif(c${n}_outcome STREQUAL "memory")
+  elseif(c${n}_outcome MATCHES "^(memory|processes)$")
     set(c${n}_outcome crashed)
   elseif(c${n}_outcome STREQUAL "not_run")
     set(c${n}_outcome crashed)
@@ -544,6 +616,11 @@ foreach(n RANGE 1 ${case_count})
       if(c${n}_outcome STREQUAL "passed")
         set(c${n}_outcome memory)
       endif()
+    elseif(c${n}_san_outcome STREQUAL "not_built" AND c${n}_san_event MATCHES "^compilar:(.+)")
+      sanitizer_compile_text(c${n}_memory "${CMAKE_MATCH_1}")
+      if(c${n}_outcome STREQUAL "passed")
+        set(c${n}_outcome memory)
+      endif()
     elseif(c${n}_san_outcome STREQUAL "not_built")
       set(c${n}_memory "o programa de teste com os sanitizers não pôde ser montado com o seu arquivo (veja a compilação, lá em cima), e os erros de memória não puderam ser procurados.")
       if(c${n}_outcome STREQUAL "passed")
@@ -561,10 +638,13 @@ foreach(n RANGE 1 ${case_count})
       if(c${n}_outcome STREQUAL "passed")
         set(c${n}_outcome memory)
       endif()
+    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome STREQUAL "expired")
+      set(c${n}_memory "o tempo total da verificação, de 10 minutos, acabou antes de o caso rodar com os sanitizers, e sem eles o caso não conta como aprovado.")
+      set(c${n}_outcome memory)
     elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_event STREQUAL "o caso não pôde ser iniciado")
       set(c${n}_memory "o caso não pôde ser iniciado na versão com os sanitizers: o sistema recusou o processo novo dele (o seu usuário já estava com programas demais abertos?), e sem essa versão o caso não conta como aprovado. No seu computador, feche outros programas e rode a verificação de novo; no VPL ou no Gradescope, envie de novo e, se continuar, avise o professor.")
       set(c${n}_outcome memory)
-    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome MATCHES "^(crashed|failed)$")
+    elseif(c${n}_outcome STREQUAL "passed" AND c${n}_san_outcome MATCHES "^(crashed|failed|processes)$")
       # A case that fails only under the sanitizers fails, whether or not
       # their report reached us: the output is the student's process's to
       # silence.
@@ -587,6 +667,9 @@ foreach(program IN LISTS PROGRAMS)
   elseif(outcome STREQUAL "not_run")
     set(p_${program}_status not_run)
     program_not_run_text(p_${program}_detail "${juiz_programa_${program}_detalhe}")
+  elseif(outcome STREQUAL "expired")
+    set(p_${program}_status not_run)
+    set(p_${program}_detail "não foi rodado: o tempo total da verificação, de 10 minutos, acabou antes.")
   elseif(outcome STREQUAL "timeout")
     set(p_${program}_status timeout)
     program_timeout_text(p_${program}_detail ${time_limit})
@@ -621,6 +704,7 @@ foreach(function IN LISTS functions)
   set(f_${function}_passed 0)
   set(f_${function}_first "")
   set(f_${function}_skipped 0)
+  set(f_${function}_skipped_why "passou do limite de tempo")
   set(f_${function}_not_written FALSE)
 endforeach()
 set(other_total 0)
@@ -648,8 +732,12 @@ foreach(n IN LISTS all_cases)
   if(passed)
     math(EXPR f_${function}_passed "${f_${function}_passed} + 1")
   elseif(c${n}_outcome STREQUAL "skipped")
-    # Left out, after another case ran out of time: it explains nothing.
+    # Left out, after another case ran out of time or made too many
+    # processes: it explains nothing.
     math(EXPR f_${function}_skipped "${f_${function}_skipped} + 1")
+    if(c${n}_event MATCHES "processos demais")
+      set(f_${function}_skipped_why "criou processos demais")
+    endif()
   elseif(f_${function}_first STREQUAL "")
     set(f_${function}_first ${n})
   endif()

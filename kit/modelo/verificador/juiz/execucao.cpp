@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "verificador/juiz/confinamento.h"
 #include "verificador/juiz/manifesto.h"
 #include "verificador/juiz/processos.h"
 #include "verificador/juiz/texto.h"
@@ -40,6 +41,14 @@ const int kHardLimitSignal = SIGKILL;
 // milliseconds, unless the student's code stops it before its main.
 const double kStartSeconds = 10;
 const std::string kEndOfCase = "\n===== verificador: fim do caso ";
+// After a run was stopped for its number of processes: the seconds during
+// which a case refused a process, or refused LeakSanitizer its thread, is
+// taken to have met that flood, and the seconds to wait before trying again.
+const double kFloodWindow = 10;
+const double kFloodCalm = 1;
+const int kMostDeferrals = 3;
+// What a case not run for the hand-in's budget says.
+const std::string kBudgetEvent = "o tempo total da verificação acabou antes deste caso";
 // What LeakSanitizer says when it cannot examine the program: it needs a
 // thread the system may refuse (the user's count of processes is full), or
 // ptrace, which some containers forbid.
@@ -128,13 +137,16 @@ bool ReadPlan(const std::string& path, Plan& plan, std::string& error) {
                 f.size() > 3 && !f[3].empty() ? Split(f[3], ',') : std::vector<std::string>{}});
         } else if (key == "relatorio" && need(2)) {
             plan.report = Rest(f, 1);
+        } else if (key == "recusa" && need(2)) {
+            plan.refusal = Rest(f, 1);
         } else if (error.empty()) {
             const std::set<std::string> known = {
                 "manifesto", "apagar",     "trabalhos", "usuario",
                 "isolar",    "somente",    "limite",    "limite_passo",
                 "memoria",   "arquivo",    "processos", "ambiente",
                 "leitura",   "oculto",     "sonda",     "um_processo_por_caso",
-                "compilar",  "executavel", "programa",  "relatorio"};
+                "compilar",  "executavel", "programa",  "relatorio",
+                "recusa"};
             if (known.count(key) == 0) {
                 error = path + ":" + std::to_string(number) + ": linha desconhecida: " + key;
             }
@@ -258,6 +270,19 @@ struct HandIn {
     std::set<std::string> outOfTime;
     // The cases under the sanitizers run a second time (kLeaksNotExamined).
     std::set<int> examinedAgain;
+    // The cases whose test program was refused a process, tried again.
+    std::set<int> forkRetried[2];
+    // Cases that could not start, or be examined, while another run of the
+    // hand-in was stopped for its number of processes: put back in line
+    // once that is over, a few times at most, and not charged to their
+    // function.
+    std::map<std::string, std::deque<int>> deferred[2];
+    std::map<int, int> deferrals[2];
+    // The functions with a case stopped for its number of processes, whose
+    // cases not yet run are left out too.
+    std::set<std::string> flooded;
+    // Past its budget of time: stopped, and nothing more of it runs.
+    bool expired = false;
 };
 
 // A run under way: what it is, for whom, and, for a test program, the cases
@@ -271,6 +296,7 @@ struct Job {
     int sent = -1;               // the case it was asked to run next
     int current = -1;            // the case it is running
     bool ready = false;
+    long server = 0;  // the test program's pid in its namespace, kept between cases
     int finished = 0;
     std::map<int, Observed> observed;
     std::string output;
@@ -322,33 +348,80 @@ private:
 
     double Backstop(int variant) const { return 4 * plan_.caseSeconds * (variant + 1) + 2; }
 
-    // A run of the student's code, or of a compiler on it. In a sandbox, a
-    // compile or a link sees the kit and its build read-only (but what holds
-    // answers), the hand-in's files, and writes where its products go; a
-    // test program or a program sees only where those products are, and the
-    // runner, which limits it inside: not the kit, whose tests hold answers.
-    Launch StudentLaunch(const HandIn& h, double cpu, double wall, bool build) const {
+    // A run of the student's code, or of a compiler on it, which reaches what
+    // `reach` names and nothing else: a sandbox mounts only that (and the
+    // runner, its limiter), and Landlock allows only that, in a sandbox or
+    // not. Nothing that holds answers, grades or other hand-ins is ever in it.
+    Launch StudentLaunch(const HandIn& h, double cpu, double wall, const Confinement& reach) const {
         Launch launch;
         launch.limits.cpuSeconds = cpu;
         launch.limits.wallSeconds = wall;
         launch.limits.fileBytes = plan_.fileBytes;
         launch.limits.processes = plan_.processes;
         launch.directory = h.source.output;
+        launch.confinement = reach;
         if (plan_.sandbox) {
             launch.sandbox.on = true;
-            if (build) {
-                launch.sandbox.readOnly = plan_.readOnly;
-                launch.sandbox.readOnly.push_back(h.source.sources);
-                launch.sandbox.writable.push_back(h.source.output);
-                launch.sandbox.hidden = plan_.hidden;
-            } else {
-                launch.sandbox.readOnly = {h.source.output, self_};
-                if (!plan_.probe.empty()) {
-                    launch.sandbox.readOnly.push_back(plan_.probe[0]);
-                }
-            }
+            launch.sandbox.readOnly = reach.readable;
+            launch.sandbox.readOnly.insert(launch.sandbox.readOnly.end(), reach.runnable.begin(),
+                                           reach.runnable.end());
+            launch.sandbox.readOnly.push_back(self_);
+            launch.sandbox.writable = reach.writable;
+            launch.sandbox.hidden = plan_.hidden;
         }
         return launch;
+    }
+
+    // A compile or a link reads the kit's headers the plan names, the
+    // hand-in's files and, for a link, the objects and libraries its command
+    // names; it writes only where the hand-in's products go.
+    Confinement BuildReach(const HandIn& h, const std::vector<std::string>& argv,
+                           const std::string& directory, bool link) const {
+        Confinement reach;
+        reach.readable = plan_.readOnly;
+        reach.readable.push_back(h.source.sources);
+        reach.writable.push_back(h.source.output);
+        if (!argv.empty()) {
+            const std::string installation = InstallationOf(FindProgram(argv[0]));
+            if (!installation.empty()) {
+                reach.runnable.push_back(installation);
+            }
+        }
+        for (std::size_t i = 1; link && i < argv.size(); i++) {
+            std::string path = argv[i];
+            if (StartsWith(path, "-L")) {
+                path = path.substr(2);
+            } else if (StartsWith(path, "-")) {
+                continue;
+            }
+            std::error_code ignored;
+            const std::filesystem::path full =
+                std::filesystem::path(directory) / std::filesystem::path(path);
+            if (!path.empty() && std::filesystem::exists(full, ignored) &&
+                !StartsWith(full.lexically_normal().string() + "/", h.source.output + "/")) {
+                reach.readable.push_back(full.lexically_normal().string());
+            }
+        }
+        return reach;
+    }
+
+    // A test program or a program runs its own executable and writes in a
+    // folder of its own, which is also its working folder and its TMPDIR.
+    Confinement RunReach(const std::string& program, const std::string& scratch) const {
+        Confinement reach;
+        reach.runnable.push_back(program);
+        reach.writable.push_back(scratch);
+        return reach;
+    }
+
+    // That folder, made afresh for the student's user.
+    std::string Scratch(const HandIn& h, const std::string& name) const {
+        const std::string folder = h.source.output + "/tmp/" + name;
+        RemoveTree(folder);
+        MakeDirectories(folder);
+        runner_.GiveTo(h.source.output + "/tmp");
+        runner_.GiveTo(folder);
+        return folder;
     }
 
     void Start(HandIn& h, Job job, Launch launch) {
@@ -360,6 +433,10 @@ private:
 
     bool SandboxWorks(std::string& why);
     bool StartNext(HandIn& h);
+    bool Built(const HandIn& h) const;
+    bool Defer(HandIn& h, int v, const std::string& test, int position);
+    void Expire(HandIn& h);
+    void ExpireRest(HandIn& h);
     bool StartStep(HandIn& h);
     bool Queue(HandIn& h, const std::string& test, int v);
     bool LeaveOut(HandIn& h, int v, int position);
@@ -440,10 +517,16 @@ bool Checker::StartStep(HandIn& h) {
             step.started = true;
             step.log = h.source.results + "/passos/compilar-" + ReplaceAll(c.file, "/", "_") + "." +
                        c.variant + ".txt";
-            Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10, true);
-            launch.argv = Fill(c.argv, h.source);
-            launch.directory = Fill(c.directory, h.source);
+            const std::vector<std::string> argv = Fill(c.argv, h.source);
+            const std::string directory = Fill(c.directory, h.source);
+            Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10,
+                                          BuildReach(h, argv, directory, false));
+            launch.argv = argv;
+            launch.directory = directory;
             launch.sandbox.directory = launch.directory;
+            launch.environment = {
+                "TMPDIR=" +
+                Scratch(h, "compilar-" + ReplaceAll(c.file, "/", "_") + "." + c.variant)};
             launch.limits.addressBytes = sizeof(void*) > 4 ? 4LL << 30 : 0;
             launch.limits.residentBytes = plan_.memoryBytes;
             launch.limits.processes = 64;
@@ -494,10 +577,14 @@ bool Checker::StartStep(HandIn& h) {
         }
         step.started = true;
         step.log = h.source.results + "/passos/montar-" + e.name + ".txt";
-        Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10, true);
-        launch.argv = Fill(e.argv, h.source);
-        launch.directory = Fill(e.directory, h.source);
+        const std::vector<std::string> argv = Fill(e.argv, h.source);
+        const std::string directory = Fill(e.directory, h.source);
+        Launch launch = StudentLaunch(h, plan_.stepSeconds, 2 * plan_.stepSeconds + 10,
+                                      BuildReach(h, argv, directory, true));
+        launch.argv = argv;
+        launch.directory = directory;
         launch.sandbox.directory = launch.directory;
+        launch.environment = {"TMPDIR=" + Scratch(h, "montar-" + e.name)};
         Job job;
         // The link writes only in the hand-in's folder, which its user owns;
         // an executable that goes elsewhere is moved there once it is built.
@@ -528,9 +615,13 @@ bool Checker::StartStep(HandIn& h) {
 
 void Checker::StartProbe(HandIn& h, bool leaksOff, bool again) {
     probe_ = "running";
-    Launch launch = StudentLaunch(h, 60, 120, false);
+    const std::string scratch = Scratch(h, "sonda");
+    Launch launch = StudentLaunch(h, 60, 120, RunReach(plan_.probe[0], scratch));
     launch.argv = plan_.probe;
+    launch.directory = scratch;
+    launch.sandbox.directory = scratch;
     launch.environment = plan_.environment[1];
+    launch.environment.push_back("TMPDIR=" + scratch);
     for (std::string& variable : launch.environment) {
         variable = ReplaceAll(variable, "@VAZAMENTOS@", leaksOff ? "0" : "1");
     }
@@ -560,7 +651,8 @@ bool Checker::Queue(HandIn& h, const std::string& test, int v) {
             }
             const std::string stubs = " " + plain.notWritten + " ";
             if (plain.outcome == "timeout" || plain.outcome == "waited" ||
-                plain.outcome == "not_run" || plain.outcome == "skipped" || plain.programFailed ||
+                plain.outcome == "processes" || plain.outcome == "not_run" ||
+                plain.outcome == "skipped" || plain.programFailed ||
                 (!h.cases[i]->function.empty() &&
                  stubs.find(" " + h.cases[i]->function + " ") != std::string::npos)) {
                 h.results[1][i].done = true;
@@ -587,7 +679,8 @@ bool Checker::Queue(HandIn& h, const std::string& test, int v) {
 // evidence its report needs.
 bool Checker::LeaveOut(HandIn& h, int v, int position) {
     const std::string& function = h.cases[position]->function;
-    if (function.empty() || h.outOfTime.count(function) == 0) {
+    const bool late = h.outOfTime.count(function) > 0;
+    if (function.empty() || (!late && h.flooded.count(function) == 0)) {
         return false;
     }
     if (v == 1 && h.results[0][position].outcome != "passed") {
@@ -596,7 +689,8 @@ bool Checker::LeaveOut(HandIn& h, int v, int position) {
     CaseResult& r = h.results[v][position];
     r.done = true;
     r.outcome = "skipped";
-    r.event = "não foi rodado: outro caso de " + function + " já tinha passado do limite de tempo";
+    r.event = "não foi rodado: outro caso de " + function +
+              (late ? " já tinha passado do limite de tempo" : " já tinha criado processos demais");
     return true;
 }
 
@@ -617,15 +711,20 @@ bool Checker::StartTests(HandIn& h) {
             if (e == nullptr || h.links[e->name].outcome != "ok") {
                 entry.second = true;
                 const Plan::Executable* plain = Executable(test, 0);
-                if (v == 1 && e != nullptr && h.links[e->name].outcome == "failed" &&
-                    plain != nullptr && h.links[plain->name].outcome == "ok") {
-                    // The student's file links without the sanitizers but not
-                    // with them (it defines one of their hooks, say): the
-                    // memory of its cases cannot be checked, so none passes.
+                if (v == 1 && e != nullptr && plain != nullptr &&
+                    h.links[plain->name].outcome == "ok") {
+                    // The student's files build without the sanitizers but not
+                    // with them: a file that does not compile there (it hides
+                    // behind __SANITIZE_ADDRESS__, say), or a link that fails
+                    // (it defines one of their hooks). The memory of its cases
+                    // cannot be checked, so none passes.
+                    const Step& link = h.links[e->name];
                     for (std::size_t i = 0; i < h.cases.size(); i++) {
                         if (h.cases[i]->test == test) {
                             h.results[1][i].done = true;
                             h.results[1][i].outcome = "not_built";
+                            h.results[1][i].event =
+                                link.outcome == "held" ? "compilar:" + link.detail : "montar";
                         }
                     }
                 }
@@ -648,8 +747,13 @@ bool Checker::StartTests(HandIn& h) {
                 continue;
             }
             std::deque<int>& waiting = h.queue[v][test];
+            std::deque<int>& deferred = h.deferred[v][test];
+            if (!deferred.empty() && Now() - runner_.LastFlood() > kFloodCalm) {
+                waiting.insert(waiting.begin(), deferred.begin(), deferred.end());
+                deferred.clear();
+            }
             if (waiting.empty()) {
-                if (h.servers[v][test] == 0) {
+                if (h.servers[v][test] == 0 && deferred.empty()) {
                     entry.second = true;
                 }
                 continue;
@@ -671,22 +775,26 @@ bool Checker::StartTests(HandIn& h) {
                 }
                 list += "\n";
             }
-            // Where the test program, in its sandbox, can read it.
-            const std::string cases = h.source.output + "/casos-" + name + ".txt";
+            // Where the test program can read it: its own folder.
+            const std::string program = Fill(e->path, h.source);
+            const std::string scratch = Scratch(h, name);
+            const std::string cases = scratch + "/casos.txt";
             WriteFile(cases, list);
             const double seconds = plan_.caseSeconds * (v + 1);
             Launch launch = StudentLaunch(h, seconds * static_cast<double>(waiting.size() + 2),
-                                          kStartSeconds, false);
+                                          kStartSeconds, RunReach(program, scratch));
             launch.argv = {
-                Fill(e->path, h.source), "--verificar_canal=@CANAL@", "--verificar_modo=execucao",
+                program, "--verificar_canal=@CANAL@", "--verificar_modo=execucao",
                 "--verificar_casos=" + cases,
                 "--verificar_limite=" + std::to_string(static_cast<int>(std::ceil(seconds)))};
+            launch.directory = scratch;
+            launch.sandbox.directory = scratch;
             launch.environment = plan_.environment[v];
+            launch.environment.push_back("TMPDIR=" + scratch);
             for (std::string& variable : launch.environment) {
                 variable = ReplaceAll(variable, "@VAZAMENTOS@", probe_ == "no_leaks" ? "0" : "1");
             }
             launch.channel = true;
-            launch.sandbox.readOnly.push_back(Fill(e->path, h.source));
             launch.output = h.source.results + "/execucao/" + name + ".txt";
             if (v == 0) {
                 launch.limits.addressBytes = sizeof(void*) > 4 ? plan_.memoryBytes : 0;
@@ -728,7 +836,7 @@ bool Checker::StartPrograms(HandIn& h) {
     for (std::size_t i = 0; i < h.cases.size(); i++) {
         const std::string& outcome = h.results[0][i].outcome;
         if (outcome == "crashed" || outcome == "timeout" || outcome == "waited" ||
-            outcome == "memory") {
+            outcome == "memory" || outcome == "processes") {
             stuck.insert(h.cases[i]->function);
         }
     }
@@ -762,9 +870,13 @@ bool Checker::StartPrograms(HandIn& h) {
             program.outcome = "not_run";
             continue;
         }
-        Launch launch = StudentLaunch(h, plan_.caseSeconds, Backstop(0), false);
+        const std::string scratch = Scratch(h, "programa-" + p.name);
+        Launch launch = StudentLaunch(h, plan_.caseSeconds, Backstop(0),
+                                      RunReach(Fill(e->path, h.source), scratch));
         launch.argv = {Fill(e->path, h.source)};
-        launch.sandbox.readOnly.push_back(launch.argv[0]);
+        launch.directory = scratch;
+        launch.sandbox.directory = scratch;
+        launch.environment = {"TMPDIR=" + scratch};
         launch.output = h.source.results + "/programas/" + p.name + ".saida";
         launch.error = h.source.results + "/programas/" + p.name + ".erro";
         launch.limits.addressBytes = sizeof(void*) > 4 ? plan_.memoryBytes : 0;
@@ -832,7 +944,85 @@ bool Checker::StartNext(HandIn& h) {
     if (probe_ == "running") {
         return false;
     }
-    return StartStep(h) || StartTests(h) || StartPrograms(h);
+    if (h.expired) {
+        ExpireRest(h);
+        return false;
+    }
+    // Outside a sandbox, the user's count of processes is shared by every run
+    // of the hand-in: no case runs (and perhaps forks without end) while a
+    // file of it compiles or links, which a process refused would fail.
+    return StartStep(h) || ((plan_.sandbox || Built(h)) && (StartTests(h) || StartPrograms(h)));
+}
+
+// Puts a case aside, to be tried again once no run of the hand-in floods,
+// where one did just now; false where none did, or the case was put aside
+// often enough already.
+bool Checker::Defer(HandIn& h, int v, const std::string& test, int position) {
+    if (Now() - runner_.LastFlood() > kFloodWindow || ++h.deferrals[v][position] > kMostDeferrals) {
+        return false;
+    }
+    h.deferred[v][test].push_back(position);
+    return true;
+}
+
+bool Checker::Built(const HandIn& h) const {
+    for (const auto& step : h.compiles) {
+        if (!step.second.done) {
+            return false;
+        }
+    }
+    for (const auto& step : h.links) {
+        if (!step.second.done) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A hand-in past its budget of time: every run of it stopped now, what was
+// still to run marked so, and nothing more started.
+void Checker::Expire(HandIn& h) {
+    h.expired = true;
+    for (auto& entry : jobs_) {
+        if (entry.second.handIn == &h && entry.second.kind != Job::Report) {
+            runner_.Stop(entry.first);
+        }
+    }
+}
+
+void Checker::ExpireRest(HandIn& h) {
+    for (auto* steps : {&h.compiles, &h.links}) {
+        for (auto& step : *steps) {
+            if (!step.second.started) {
+                step.second.started = step.second.done = true;
+                step.second.outcome = "timeout";
+            }
+        }
+    }
+    for (int v : {0, 1}) {
+        for (auto& test : h.testDone[v]) {
+            if (test.second || h.servers[v][test.first] > 0) {
+                continue;
+            }
+            test.second = true;
+            for (std::size_t i = 0; i < h.cases.size(); i++) {
+                CaseResult& r = h.results[v][i];
+                if (h.cases[i]->test == test.first && !r.done) {
+                    r.done = true;
+                    r.outcome = v == 0 ? "crashed" : "expired";
+                    r.event = kBudgetEvent;
+                    r.programFailed = true;
+                }
+            }
+            h.queue[v][test.first].clear();
+        }
+    }
+    for (auto& program : h.programs) {
+        if (!program.second.started) {
+            program.second.started = program.second.done = true;
+            program.second.outcome = "expired";
+        }
+    }
 }
 
 // ---- Ends ----------------------------------------------------------------
@@ -858,6 +1048,12 @@ void Checker::OnLine(Runner::Id id, Job& job, const std::string& line) {
     const std::string& kind = fields[0];
     if (kind == "pronto" && !job.ready) {
         job.ready = true;
+        job.server = fields.size() > 1 ? std::atol(fields[1].c_str()) : 0;
+        // What the student's code started before the tests did (from a
+        // static object's constructor) goes before the first case.
+        if (job.server > 0) {
+            runner_.KillAllBut(id, job.server);
+        }
         if (!plan_.perCaseProcesses) {
             Feed(id, job);
         }
@@ -875,8 +1071,27 @@ void Checker::OnLine(Runner::Id id, Job& job, const std::string& line) {
     } else if (kind == "estado" && fields.size() == 6) {
         const int position = std::atoi(fields[1].c_str()) - 1;
         if (position == job.current) {
-            Judge(job, position, fields[2], std::atoi(fields[3].c_str()),
-                  std::atof(fields[4].c_str()) / 1e6);
+            // Nothing the case started outlives it: the next case starts
+            // with the test program alone.
+            if (job.server > 0) {
+                runner_.KillAllBut(id, job.server);
+            }
+            HandIn& h = *job.handIn;
+            if (fields[2] == "falhou" && fields[3] == "fork" &&
+                Defer(h, job.variant, job.key, position)) {
+                job.observed.erase(position);
+                job.positions.pop_back();
+            } else if (fields[2] == "falhou" && fields[3] == "fork" &&
+                       h.forkRetried[job.variant].insert(position).second) {
+                // Refused a process, most likely for a moment while another
+                // run of this hand-in had too many: once more, later.
+                h.queue[job.variant][job.key].push_back(position);
+                job.observed.erase(position);
+                job.positions.pop_back();
+            } else {
+                Judge(job, position, fields[2], std::atoi(fields[3].c_str()),
+                      std::atof(fields[4].c_str()) / 1e6);
+            }
             job.current = -1;
             if (!plan_.perCaseProcesses) {
                 Feed(id, job);
@@ -915,6 +1130,13 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
     } else if (how == "memoria") {
         r.outcome = "memory";
         r.event = "memória esgotada";
+    } else if (how == "processos") {
+        r.outcome = "processes";
+        r.event = "processos demais";
+    } else if (how == "tempo_total") {
+        r.outcome = job.variant == 0 ? "crashed" : "expired";
+        r.event = kBudgetEvent;
+        r.programFailed = true;
     } else if ((how == "sinal" && code == kCpuLimitSignal) ||
                ((how == "sinal" || (how == "saiu" && code != 0)) && cpu >= limit - 0.2)) {
         // Ended at its limit of CPU time: SIGXCPU, or the kill a second after.
@@ -964,8 +1186,10 @@ void Checker::Judge(Job& job, int position, const std::string& how, int code, do
         r.message = r.got + " (esperado: " + r.expected + ")";
         r.aspect.clear();
     }
-    if ((r.outcome == "timeout" || r.outcome == "waited") && !listed.function.empty() &&
-        h.outOfTime.insert(listed.function).second) {
+    const bool stuck = ((r.outcome == "timeout" || r.outcome == "waited") &&
+                        h.outOfTime.insert(listed.function).second) ||
+                       (r.outcome == "processes" && h.flooded.insert(listed.function).second);
+    if (stuck && !listed.function.empty()) {
         // The function's cases still in line, in both variants, are left out.
         for (int v : {0, 1}) {
             for (auto& entry : h.queue[v]) {
@@ -996,10 +1220,14 @@ void Checker::EndTests(Job& job, const Ending& ending) {
     const int v = job.variant;
     // A case under way when the run ended ends with it.
     if (job.current >= 0) {
-        if (ending.stoppedForTime) {
+        if (h.expired && ending.stoppedByRunner) {
+            Judge(job, job.current, "tempo_total", 0, 0);
+        } else if (ending.stoppedForTime) {
             Judge(job, job.current, "espera", 0, 0);
         } else if (ending.stoppedForMemory) {
             Judge(job, job.current, "memoria", 0, 0);
+        } else if (ending.stoppedForProcesses) {
+            Judge(job, job.current, "processos", 0, 0);
         } else if (!ending.started) {
             Judge(job, job.current, "falhou", 0, 0);
         } else {
@@ -1032,7 +1260,9 @@ void Checker::EndTests(Job& job, const Ending& ending) {
             r.output.find(kLeaksNotExamined) != std::string::npos &&
             r.output.find("ERROR: AddressSanitizer") == std::string::npos &&
             r.output.find("runtime error:") == std::string::npos) {
-            if (h.examinedAgain.insert(position).second) {
+            if (Defer(h, v, job.key, position)) {
+                r = CaseResult();
+            } else if (h.examinedAgain.insert(position).second) {
                 r = CaseResult();
                 waiting.push_back(position);
             } else {
@@ -1050,8 +1280,8 @@ void Checker::EndTests(Job& job, const Ending& ending) {
     // same.
     if (!job.ready || (job.finished == 0 && !plan_.perCaseProcesses) ||
         Now() - h.startTime > kBudgetSeconds) {
-        const std::string event = Now() - h.startTime > kBudgetSeconds
-                                      ? "o tempo total da verificação acabou antes deste caso"
+        const bool budget = Now() - h.startTime > kBudgetSeconds;
+        const std::string event = budget ? kBudgetEvent
                                   : !job.ready && ending.stoppedForTime
                                       ? "o programa de testes ficou parado antes do primeiro caso"
                                   : !job.ready
@@ -1060,7 +1290,7 @@ void Checker::EndTests(Job& job, const Ending& ending) {
         for (int position : waiting) {
             CaseResult& r = h.results[v][position];
             r.done = true;
-            r.outcome = "crashed";
+            r.outcome = budget && v == 1 ? "expired" : "crashed";
             r.event = event;
             r.programFailed = true;
         }
@@ -1101,6 +1331,9 @@ void Checker::EndProgram(Job& job, const Ending& ending) {
     } else if (ending.stoppedForMemory) {
         program.outcome = "crashed";
         program.detail = "memória esgotada";
+    } else if (ending.stoppedForProcesses) {
+        program.outcome = "crashed";
+        program.detail = "processos demais";
     } else if (ending.signalled) {
         program.outcome = "crashed";
         program.detail = SignalName(ending.code);
@@ -1109,11 +1342,13 @@ void Checker::EndProgram(Job& job, const Ending& ending) {
     }
 }
 
-// A compile or a link: the server's fault where the compiler or the linker
-// was killed by a signal the runner did not send, or where GCC says that a
-// program of its own was (its status 4, an internal error); the student's
-// where the step failed otherwise, where it took too long, and where it
-// passed the step's memory (a file that includes itself).
+// A compile or a link, judged from what the runner saw alone, never from
+// what the compiler printed, which the student's file can make it print
+// (#warning): the server's fault only where the step could not start, or
+// where the kernel killed a process for want of memory while it ran (its
+// count of such kills went up); the student's where it took too long, passed
+// the step's memory (a file that includes itself) or failed otherwise, the
+// compiler crashing on the file included.
 void Checker::EndStep(Job& job, const Ending& ending) {
     HandIn& h = *job.handIn;
     Step& step = job.kind == Job::Compile ? h.compiles[job.key] : h.links[job.key];
@@ -1121,35 +1356,33 @@ void Checker::EndStep(Job& job, const Ending& ending) {
     if (!ending.started) {
         step.outcome = "server";
         step.detail = ending.whyNot;
+    } else if (h.expired && ending.stoppedByRunner) {
+        step.outcome = "timeout";
     } else if (ending.stoppedForTime || ending.cpuSeconds >= plan_.stepSeconds - 0.5 ||
                (ending.signalled && ending.code == kCpuLimitSignal) ||
                // Clang catches SIGXCPU and dies by the SIGKILL at the hard
                // limit; the CPU time its rusage shows is then a tenth or so
                // short of the limit (18.4 s at a limit of 21 s, measured).
+               // GCC's compiler proper dies by SIGXCPU, and its driver's
+               // rusage, which counts it, reaches the limit.
                (ending.signalled && ending.code == kHardLimitSignal &&
-                ending.cpuSeconds >= 0.75 * plan_.stepSeconds) ||
-               (!ending.signalled && ending.code == 4 &&
-                ReadFile(step.log, 1 << 20).find("CPU time limit exceeded signal terminated") !=
-                    std::string::npos)) {
-        // Also GCC's driver, whose compiler proper reached its limit of CPU
-        // time: its status 4, which no source code makes.
+                ending.cpuSeconds >= 0.75 * plan_.stepSeconds)) {
         step.outcome = "timeout";
     } else if (ending.stoppedForMemory) {
         step.outcome = "memory";
-    } else if (ending.signalled && !ending.stoppedByRunner) {
-        step.outcome = "server";
-        step.detail = SignalName(ending.code);
     } else if (!ending.signalled && ending.code == 0) {
         step.outcome = "ok";
-    } else if (!ending.signalled && ending.code == 4 &&
-               ReadFile(step.log, 1 << 20).find("Killed signal terminated program") !=
-                   std::string::npos) {
-        // GCC's driver, whose compiler proper was killed (SIGKILL, as the
-        // system kills for memory): its status 4, which no source code makes.
+    } else if (ending.outOfMemoryKills > 0 && !ending.stoppedByRunner &&
+               (ending.signalled || ending.code == 4)) {
+        // Killed, or a program of its own killed (GCC's status 4), while the
+        // kernel was killing for want of memory.
         step.outcome = "server";
-        step.detail = "status 4";
+        step.detail = "falta de memória";
     } else {
         step.outcome = "failed";
+        if (ending.signalled) {
+            step.detail = SignalName(ending.code);
+        }
     }
     if (step.outcome == "ok" && !job.staged.empty() && !Place(job.staged, job.destination)) {
         step.outcome = "server";
@@ -1202,6 +1435,12 @@ void Checker::WriteResults(HandIn& h) {
     set("juiz_faltando", missing);
     set("juiz_falha_do_servidor", h.serverFault);
     set("juiz_sonda", probe_ == "running" || probe_ == "not yet" ? "none" : probe_);
+#if defined(__linux__)
+    // What kept the student's code from the rest of the system.
+    set("juiz_landlock", std::to_string(runner_.Available().landlock));
+    set("juiz_seccomp", runner_.Available().seccomp ? "1" : "0");
+    set("juiz_isolado", plan_.sandbox ? "1" : "0");
+#endif
     set("juiz_sonda_nota", probeNote_);
     for (const auto& entry : h.compiles) {
         const std::vector<std::string> key = Split(entry.first, '|');
@@ -1366,6 +1605,46 @@ bool Checker::Run(std::string& error) {
                           where + " / the user " + user + " does not exist on this system.";
         return false;
     }
+    // As another user, student code must reach what its steps read: a kit
+    // inside a folder only root may open would make every file of the
+    // student's look as if it did not compile. Refused now, and said why.
+    if (runner_.DropsPrivileges()) {
+        std::vector<std::string> needed = plan_.readOnly;
+        needed.push_back(self_);
+        if (!plan_.probe.empty()) {
+            needed.push_back(plan_.probe[0]);
+        }
+        for (const Plan::Executable& e : plan_.executables) {
+            for (const auto& h : handIns_) {
+                needed.push_back(
+                    std::filesystem::path(Fill(e.path, h->source)).parent_path().string());
+            }
+        }
+        for (const auto& h : handIns_) {
+            needed.push_back(h->source.sources);
+            std::filesystem::path folder = h->source.output;
+            std::error_code ignored;
+            while (!folder.empty() && folder != folder.parent_path() &&
+                   !std::filesystem::exists(folder, ignored)) {
+                folder = folder.parent_path();
+            }
+            needed.push_back(folder.string());
+        }
+        const std::vector<std::string> unreadable = runner_.Unreadable(needed);
+        if (!unreadable.empty()) {
+            const std::string& user = runner_.UserName();
+            error = "o código do aluno roda como o usuário " + user + ", que não consegue ler " +
+                    unreadable[0] +
+                    ": o kit está dentro de uma pasta que só o root abre (como /root, ou uma "
+                    "pasta feita com mktemp -d). Ponha o kit numa pasta que todos os usuários "
+                    "possam ler, como /srv ou /opt, ou rode a verificação com um usuário comum; "
+                    "nada foi verificado / student code runs as " +
+                    user + ", who cannot read " + unreadable[0] +
+                    ": put the kit in a folder every user may read, or run the check as an "
+                    "ordinary user; nothing was checked.";
+            return false;
+        }
+    }
     const std::string manifest = ReadFile(plan_.manifest);
     if (!ReadManifest(manifest, manifest_)) {
         error = plan_.manifest + ": o manifesto dos casos está vazio ou estragado";
@@ -1386,6 +1665,13 @@ bool Checker::Run(std::string& error) {
         for (const auto& h : handIns_) {
             if (h->started && !h->reported) {
                 inFlight++;
+            }
+        }
+        // A hand-in's budget of time holds while it runs, over all its runs.
+        for (const auto& h : handIns_) {
+            if (h->started && !h->finished && !h->expired &&
+                Now() - h->startTime > kBudgetSeconds) {
+                Expire(*h);
             }
         }
         for (const auto& h : handIns_) {

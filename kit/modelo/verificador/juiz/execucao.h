@@ -62,6 +62,9 @@ struct Plan {
     std::vector<Program> programs;
 
     std::vector<std::string> report;  // run after each hand-in, trusted
+    // Run instead, where the runner refuses before anything of the student's
+    // runs; @MOTIVO@ stands for its reason.
+    std::vector<std::string> refusal;
 };
 
 bool ReadPlan(const std::string& path, Plan& plan, std::string& error);

@@ -15,8 +15,10 @@
 //       at the kit's paths (a file missing is taken from <esboços>, the kit's
 //       stubs). The plan's report step leaves each row, appended to
 //       <notas.csv> in order as soon as it is known.
-//   juiz limitar <processos> -- <programa> <argumento>...
-//       Inside a sandbox: sets the limit of processes, then runs the program.
+//   juiz limitar <processos> [--ler|--rodar|--escrever <caminho>]... --
+//       <programa> <argumento>...
+//       Inside a sandbox: sets the limit of processes, then runs the program,
+//       confined to the paths given (verificador/juiz/confinamento.h).
 //   juiz nucleos
 //       The number of CPUs this process may use.
 //
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "verificador/juiz/confinamento.h"
 #include "verificador/juiz/execucao.h"
 #include "verificador/juiz/manifesto.h"
 #include "verificador/juiz/processos.h"
@@ -149,6 +152,24 @@ int CheckOne(const std::vector<std::string>& args, const std::string& self) {
     juiz::RemoveTree(paths[2]);
     juiz::HandInSource handIn{"", paths[0], paths[1], paths[2], {}};
     if (!juiz::CheckHandIns(plan, {handIn}, "", self, error)) {
+        if (!plan.refusal.empty()) {
+            // The grader's own words for it, where nothing else of the
+            // grader's is left to say them.
+            juiz::Runner runner("");
+            juiz::Launch launch;
+            for (const std::string& argument : plan.refusal) {
+                launch.argv.push_back(juiz::ReplaceAll(argument, "@MOTIVO@", error));
+            }
+            launch.asStudent = false;
+            launch.output = paths[2] + "/recusa.log";
+            juiz::MakeDirectories(paths[2]);
+            const juiz::Runner::Id id = runner.Start(launch);
+            for (bool ended = false; !ended;) {
+                for (const juiz::Runner::Event& event : runner.Wait(50)) {
+                    ended = ended || (event.id == id && event.kind == juiz::Runner::Event::End);
+                }
+            }
+        }
         return Fail(error);
     }
     return 0;
@@ -244,11 +265,25 @@ int CheckClass(const std::vector<std::string>& args, const std::string& self) {
 
 #if !defined(_WIN32)
 // Inside a sandbox: the limit of processes, counted there; then the program,
-// as a child, and how it ended, with the CPU time it used, on descriptor 5,
-// which the runner outside reads: a sandbox hides both from it.
+// as a child confined to what the options name (--ler, --rodar, --escrever),
+// and how it ended, with the CPU time it used, on descriptor 5, which the
+// runner outside reads: a sandbox hides both from it.
 int Limit(const std::vector<std::string>& args) {
-    if (args.size() < 3 || args[1] != "--") {
-        return Fail("uso: juiz limitar <processos> -- <programa> <argumento>...");
+    const char* usage =
+        "uso: juiz limitar <processos> [--ler|--rodar|--escrever <caminho>]... -- <programa> "
+        "<argumento>...";
+    if (args.empty()) {
+        return Fail(usage);
+    }
+    juiz::Confinement confinement;
+    std::size_t i = 1;
+    while (i < args.size() && args[i] != "--") {
+        if (!juiz::ReadConfinementArgument(args, i, confinement)) {
+            return Fail(usage);
+        }
+    }
+    if (i + 1 >= args.size()) {
+        return Fail(usage);
     }
 #if defined(__linux__)
     prctl(PR_SET_DUMPABLE, 0);
@@ -258,12 +293,15 @@ int Limit(const std::vector<std::string>& args) {
         const rlimit limit{static_cast<rlim_t>(processes), static_cast<rlim_t>(processes)};
         setrlimit(RLIMIT_NPROC, &limit);
     }
+    std::vector<std::string> copies(args.begin() + static_cast<long>(i) + 1, args.end());
     std::vector<char*> argv;
-    std::vector<std::string> copies(args.begin() + 2, args.end());
     for (std::string& arg : copies) {
         argv.push_back(&arg[0]);
     }
     argv.push_back(nullptr);
+    // The sandbox's first process and this one are out of the program's reach.
+    confinement.protectedIds = {1, static_cast<long>(getpid()), -static_cast<long>(getpgrp())};
+    const juiz::PreparedConfinement prepared(confinement, juiz::AvailableGuards());
     const bool report = fcntl(5, F_GETFD) >= 0;
     if (report) {
         fcntl(5, F_SETFD, FD_CLOEXEC);
@@ -283,6 +321,9 @@ int Limit(const std::vector<std::string>& args) {
             dprintf(5, "%s %d %lld\n", signalled ? "sinal" : "saiu", code, cpu);
             return signalled ? 128 + code : code;
         }
+    }
+    if (!prepared.Apply()) {
+        return Fail(std::string("não foi possível confinar o programa: ") + std::strerror(errno));
     }
     execvp(argv[0], argv.data());
     return Fail(copies[0] + ": " + std::strerror(errno));

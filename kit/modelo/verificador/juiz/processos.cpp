@@ -32,9 +32,6 @@
 #include <cstddef>
 
 #if defined(__linux__)
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -86,7 +83,10 @@ struct ProcessInfo {
     long pid = 0;
     long parent = 0;
     long group = 0;
+    long session = 0;
+    long threads = 0;
     long long residentPages = 0;
+    bool zombie = false;
 };
 
 #if defined(__linux__)
@@ -105,10 +105,32 @@ bool ReadInfo(long pid, ProcessInfo& info) {
         return false;
     }
     info.pid = pid;
+    info.zombie = fields[0] == "Z";
     info.parent = std::atol(fields[1].c_str());
     info.group = std::atol(fields[2].c_str());
+    info.session = std::atol(fields[3].c_str());
+    info.threads = std::atol(fields[17].c_str());
     info.residentPages = std::atoll(fields[21].c_str());
     return true;
+}
+
+// The pid a process has in its own PID namespace: the last of NSpid.
+long InnerPid(long pid) {
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status", 4096);
+    const std::size_t at = status.find("\nNSpid:");
+    if (at == std::string::npos) {
+        return pid;
+    }
+    const std::size_t end = status.find('\n', at + 1);
+    const std::vector<std::string> ids = Split(Trim(status.substr(at + 7, end - at - 7)), '\t');
+    return ids.empty() ? pid : std::atol(ids.back().c_str());
+}
+
+// Processes the kernel has killed for want of memory since it started.
+long long OutOfMemoryKills() {
+    const std::string vmstat = ReadFile("/proc/vmstat", 1 << 16);
+    const std::size_t at = vmstat.find("\noom_kill ");
+    return at == std::string::npos ? 0 : std::atoll(vmstat.c_str() + at + 10);
 }
 
 std::vector<ProcessInfo> AllProcesses() {
@@ -129,14 +151,18 @@ std::vector<ProcessInfo> AllProcesses() {
     return all;
 }
 
-// The processes below `root`, by their parents, and those of its process group.
+// The processes below `root`, by their parents, and those of its process group
+// and of its session: a run's first process leads a session of its own, which
+// student code cannot leave (setsid is refused), so that nothing it starts
+// escapes the run's tree by leaving its parent or its group.
 std::vector<ProcessInfo> Tree(long root, const std::vector<ProcessInfo>& all) {
     std::set<long> members{root};
     bool grew = true;
     while (grew) {
         grew = false;
         for (const ProcessInfo& p : all) {
-            if (members.count(p.pid) == 0 && (members.count(p.parent) > 0 || p.group == root)) {
+            if (members.count(p.pid) == 0 &&
+                (members.count(p.parent) > 0 || p.group == root || p.session == root)) {
                 members.insert(p.pid);
                 grew = true;
             }
@@ -152,7 +178,8 @@ std::vector<ProcessInfo> Tree(long root, const std::vector<ProcessInfo>& all) {
 }
 
 // Outside a sandbox, the processes and threads a step's user may start
-// besides the step's own.
+// besides the step's own: a desktop's, or those of other programs that run
+// as nobody.
 constexpr int kOthersRoom = 512;
 
 // Threads of the processes whose real user is `uid`.
@@ -207,81 +234,6 @@ std::vector<long> ProtectedIds() {
     return {ids.begin(), ids.end()};
 }
 
-// A seccomp filter that refuses (EPERM) to signal, trace or read the memory
-// of the protected ids, so that student code can neither kill the runner and
-// what started it (kill(-1), kill(getppid())) nor change them. Empty where
-// the architecture is not one it knows.
-std::vector<sock_filter> GuardFilter(const std::vector<long>& ids) {
-#if defined(__x86_64__)
-    const __u32 arch = AUDIT_ARCH_X86_64;
-#elif defined(__i386__)
-    const __u32 arch = AUDIT_ARCH_I386;
-#elif defined(__aarch64__)
-    const __u32 arch = AUDIT_ARCH_AARCH64;
-#elif defined(__arm__)
-    const __u32 arch = AUDIT_ARCH_ARM;
-#elif defined(__riscv) && __riscv_xlen == 64
-    const __u32 arch = AUDIT_ARCH_RISCV64;
-#else
-    return {};
-#endif
-#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-    return {};
-#endif
-    // Each guarded call and the argument that names the target.
-    std::vector<std::pair<long, int> > calls = {
-        {SYS_kill, 0},
-        {SYS_tkill, 0},
-        {SYS_tgkill, 0},
-        {SYS_rt_sigqueueinfo, 0},
-        {SYS_rt_tgsigqueueinfo, 0},
-        {SYS_ptrace, 1},
-        {SYS_process_vm_readv, 0},
-        {SYS_process_vm_writev, 0},
-    };
-#if defined(SYS_pidfd_open)
-    calls.push_back({SYS_pidfd_open, 0});
-#endif
-    const __u32 deny = SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA);
-    const auto n = static_cast<unsigned>(ids.size());
-    // A block per call: load its argument, compare it with each id.
-    const unsigned blockSize = 1 + n + 2;
-
-    std::vector<sock_filter> filter;
-    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, deny));
-    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-#if defined(__x86_64__)
-    // The x32 calls, numbered from 0x40000000: none is needed.
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1));
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, deny));
-#endif
-    const auto count = static_cast<unsigned>(calls.size());
-    for (unsigned i = 0; i < count; i++) {
-        // From this jump to block i: the jumps left, the allow, the blocks before.
-        const unsigned offset = (count - i - 1) + 1 + i * blockSize;
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(calls[i].first),
-                                  static_cast<__u8>(offset), 0));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    for (const auto& call : calls) {
-        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-                                  static_cast<__u32>(offsetof(seccomp_data, args) +
-                                                     8 * static_cast<unsigned>(call.second))));
-        for (unsigned j = 0; j < n; j++) {
-            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(ids[j]),
-                                      static_cast<__u8>(n - j), 0));
-        }
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, deny));
-    }
-    // Every jump fits in the 8 bits a jump has.
-    if (count + (count - 1) * blockSize > 255) {
-        return {};
-    }
-    return filter;
-}
 #endif
 
 void SetLimit(int resource, rlim_t value) {
@@ -309,12 +261,34 @@ void CloseFrom(int first) {
     }
 }
 
+// Whether this bwrap sizes a tmpfs (--size, from bubblewrap 0.7): asked once.
+bool SandboxSizesTmpfs() {
+    static const bool sizes = [] {
+        std::FILE* help = popen("bwrap --help 2>&1", "r");
+        if (help == nullptr) {
+            return false;
+        }
+        std::string text;
+        char block[4096];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, help)) > 0;) {
+            text.append(block, got);
+        }
+        pclose(help);
+        return text.find("--size") != std::string::npos;
+    }();
+    return sizes;
+}
+
 // The bwrap command line for a sandboxed run: the system's folders read-only,
 // the paths asked for, /tmp private, no network, its own PID namespace.
 std::vector<std::string> SandboxArguments(const Sandbox& sandbox) {
     std::vector<std::string> args = {
         "bwrap", "--unshare-all", "--die-with-parent", "--new-session", "--proc", "/proc",
-        "--dev", "/dev",          "--tmpfs",           "/tmp"};
+        "--dev", "/dev",          "--remount-ro",      "/dev"};
+    if (SandboxSizesTmpfs()) {
+        args.insert(args.end(), {"--size", "16777216"});
+    }
+    args.insert(args.end(), {"--tmpfs", "/tmp"});
     for (const char* path :
          {"/usr", "/etc", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/opt"}) {
         char target[4096];
@@ -349,7 +323,8 @@ std::vector<std::string> SandboxArguments(const Sandbox& sandbox) {
     for (const Mount& m : mounts) {
         struct stat info {};
         if (m.kind == 0) {
-            args.insert(args.end(), {"--ro-bind", m.path, m.path});
+            // A path that is not there is not there inside either.
+            args.insert(args.end(), {"--ro-bind-try", m.path, m.path});
         } else if (m.kind == 1) {
             args.insert(args.end(), {"--bind", m.path, m.path});
         } else if (stat(m.path.c_str(), &info) == 0) {
@@ -376,6 +351,8 @@ struct Runner::Child {
     double start = 0;
     double deadline = 0;
     long long resident = 0;
+    int processes = 0;               // of its tree, watched (0: not watched)
+    long long outOfMemoryKills = 0;  // the system's count when it started
     bool reaped = false;
     int status = 0;
     double cpu = 0;
@@ -391,8 +368,12 @@ Runner::Runner(const std::string& user) {
     prctl(PR_SET_DUMPABLE, 0);
     protectedIds_ = ProtectedIds();
 #endif
+    guards_ = AvailableGuards();
     if (geteuid() == 0) {
         root_ = true;
+        // Ahead of the student's processes, which may be many, at the CPUs
+        // they share: the watches that stop them must run.
+        setpriority(PRIO_PROCESS, 0, -5);
         userName_ = user.empty() ? "nobody" : user;
         char* end = nullptr;
         const unsigned long number = std::strtoul(userName_.c_str(), &end, 10);
@@ -420,6 +401,55 @@ void Runner::GiveTo(const std::string& path) const {
     }
 }
 
+std::vector<std::string> Runner::Unreadable(const std::vector<std::string>& paths) const {
+    std::vector<std::string> unreadable;
+    if (!drop_) {
+        return unreadable;
+    }
+    int report[2];
+    if (pipe(report) != 0) {
+        return unreadable;
+    }
+    // What is there, and which is a folder, as this user sees it.
+    std::vector<int> kinds;
+    for (const std::string& path : paths) {
+        struct stat info {};
+        kinds.push_back(stat(path.c_str(), &info) != 0 ? 0 : S_ISDIR(info.st_mode) ? 2 : 1);
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0) {
+            _exit(1);
+        }
+        for (std::size_t i = 0; i < paths.size(); i++) {
+            if (kinds[i] != 0 &&
+                access(paths[i].c_str(), kinds[i] == 2 ? R_OK | X_OK : R_OK) != 0) {
+                const std::string line = std::to_string(i) + "\n";
+                if (write(report[1], line.data(), line.size()) < 0) {
+                    _exit(1);
+                }
+            }
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    std::string said;
+    char block[4096];
+    for (ssize_t got; (got = read(report[0], block, sizeof block)) > 0;) {
+        said.append(block, static_cast<std::size_t>(got));
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (const std::string& line : Split(said, '\n')) {
+        if (!line.empty()) {
+            unreadable.push_back(paths[static_cast<std::size_t>(std::atoi(line.c_str()))]);
+        }
+    }
+    return unreadable;
+}
+
 int Runner::Running() const { return static_cast<int>(children_.size()); }
 
 Runner::Id Runner::Start(const Launch& launch) {
@@ -428,6 +458,10 @@ Runner::Id Runner::Start(const Launch& launch) {
     child->start = Now();
     child->deadline = launch.limits.wallSeconds > 0 ? child->start + launch.limits.wallSeconds : 0;
     child->resident = launch.limits.residentBytes;
+    child->processes = launch.limits.processes;
+#if defined(__linux__)
+    child->outOfMemoryKills = OutOfMemoryKills();
+#endif
     children_.push_back(child);
 
     std::vector<std::string> argv = launch.argv;
@@ -438,7 +472,12 @@ Runner::Id Runner::Start(const Launch& launch) {
     if (launch.sandbox.on) {
         std::vector<std::string> wrapped = SandboxArguments(launch.sandbox);
         wrapped.insert(wrapped.end(),
-                       {"--", self_, "limitar", std::to_string(launch.limits.processes), "--"});
+                       {"--", self_, "limitar", std::to_string(launch.limits.processes)});
+        if (asStudent) {
+            const std::vector<std::string> confined = ConfinementArguments(launch.confinement);
+            wrapped.insert(wrapped.end(), confined.begin(), confined.end());
+        }
+        wrapped.push_back("--");
         wrapped.insert(wrapped.end(), argv.begin(), argv.end());
         argv = wrapped;
     }
@@ -489,9 +528,13 @@ Runner::Id Runner::Start(const Launch& launch) {
             processes = static_cast<int>(std::min(static_cast<rlim_t>(processes), half));
         }
     }
-    std::vector<sock_filter> filter;
-    if (asStudent && !launch.sandbox.on) {
-        filter = GuardFilter(protectedIds_);
+    // Inside a sandbox, its limiter confines the program.
+    const bool confine = asStudent && !launch.sandbox.on;
+    PreparedConfinement confinement;
+    if (confine) {
+        Confinement c = launch.confinement;
+        c.protectedIds = protectedIds_;
+        confinement = PreparedConfinement(c, guards_);
     }
 #else
     if (launch.limits.processes > 0) {
@@ -568,6 +611,10 @@ Runner::Id Runner::Start(const Launch& launch) {
             Fail(4);
         }
         SetLimit(RLIMIT_CORE, 0);
+        // Not the runner's own priority.
+        if (root_) {
+            setpriority(PRIO_PROCESS, 0, 0);
+        }
         if (launch.limits.cpuSeconds > 0) {
             // SIGXCPU at the limit, and SIGKILL a second later for a program
             // that ignores it: the same second for both would kill first.
@@ -601,10 +648,8 @@ Runner::Id Runner::Start(const Launch& launch) {
         if (getppid() != runner) {
             _exit(127);
         }
-        if (!filter.empty()) {
-            sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-            prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+        if (confine && !confinement.Apply()) {
+            Fail(4);
         }
 #else
         static_cast<void>(runner);
@@ -658,13 +703,21 @@ void Runner::KillTree(Child* child) {
     }
 #if defined(__linux__)
     // Until nothing is left: a process may fork while the tree is being killed.
+    // A whole process group goes at once, which a fork bomb cannot outrun.
+    const long own = getpgrp();
     for (int round = 0; round < 50; round++) {
         const std::vector<ProcessInfo> tree = Tree(child->pid, AllProcesses());
         bool alive = false;
+        std::set<long> groups;
+        for (const ProcessInfo& p : tree) {
+            if (!p.zombie && p.group > 1 && p.group != own && groups.insert(p.group).second) {
+                kill(static_cast<pid_t>(-p.group), SIGKILL);
+            }
+        }
         for (const ProcessInfo& p : tree) {
             if (p.pid != child->pid || !child->reaped) {
                 kill(static_cast<pid_t>(p.pid), SIGKILL);
-                alive = alive || p.pid != child->pid;
+                alive = alive || (p.pid != child->pid && !p.zombie);
             }
         }
         if (!child->reaped) {
@@ -728,6 +781,68 @@ void Runner::SetDeadline(Id id, double seconds) {
             child->deadline = Now() + seconds;
         }
     }
+}
+
+void Runner::KillAllBut(Id id, long kept) {
+#if defined(__linux__)
+    Child* child = nullptr;
+    for (Child* c : children_) {
+        if (c->id == id && !c->reaped) {
+            child = c;
+        }
+    }
+    if (child == nullptr) {
+        return;
+    }
+    for (int round = 0; round < 50; round++) {
+        const std::vector<ProcessInfo> tree = Tree(child->pid, AllProcesses());
+        // The kept one, found by its pid inside the run's namespace, and
+        // those above it up to the run's first.
+        std::map<long, long> parents;
+        long found = 0;
+        for (const ProcessInfo& p : tree) {
+            parents[p.pid] = p.parent;
+            if (found == 0 && !p.zombie && InnerPid(p.pid) == kept) {
+                found = p.pid;
+            }
+        }
+        if (found == 0) {
+            return;
+        }
+        std::set<long> chain;
+        for (long p = found; p > 0 && parents.count(p) > 0; p = parents[p]) {
+            chain.insert(p);
+            if (p == child->pid) {
+                break;
+            }
+        }
+        // Whole process groups first, but those of the kept ones.
+        std::set<long> kept;
+        for (const ProcessInfo& p : tree) {
+            if (chain.count(p.pid) > 0) {
+                kept.insert(p.group);
+            }
+        }
+        bool alive = false;
+        std::set<long> groups;
+        for (const ProcessInfo& p : tree) {
+            if (chain.count(p.pid) == 0 && !p.zombie) {
+                if (p.group > 1 && kept.count(p.group) == 0 && groups.insert(p.group).second) {
+                    kill(static_cast<pid_t>(-p.group), SIGKILL);
+                }
+                kill(static_cast<pid_t>(p.pid), SIGKILL);
+                alive = true;
+            }
+        }
+        if (!alive) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+#else
+    static_cast<void>(id);
+    static_cast<void>(kept);
+#endif
 }
 
 void Runner::StopAll() {
@@ -815,6 +930,24 @@ void Runner::Watch(std::vector<Event>& /*events*/) {
             KillTree(child);
         }
     }
+    // A run with as many processes and threads as it may have (a sandbox
+    // around it counts them there, and stops it at that number): it is
+    // stopped now, before it leaves the other runs of the same user none to
+    // start theirs. A test program with the sanitizers has a handful.
+    for (Child* child : children_) {
+        if (child->reaped || child->processes <= 0) {
+            continue;
+        }
+        long tasks = 0;
+        for (const ProcessInfo& p : Tree(child->pid, all)) {
+            tasks += p.zombie ? 1 : p.threads;
+        }
+        if (tasks >= child->processes) {
+            child->ending.stoppedForProcesses = true;
+            KillTree(child);
+            lastFlood_ = Now();
+        }
+    }
     const long self = getpid();
     for (const ProcessInfo& p : all) {
         if (p.parent == self && known.count(p.pid) == 0) {
@@ -833,6 +966,9 @@ void Runner::Finish(Child* child, int status, double cpu, std::vector<Event>& ev
     Ending& ending = child->ending;
     ending.wallSeconds = Now() - child->start;
     ending.cpuSeconds = cpu;
+#if defined(__linux__)
+    ending.outOfMemoryKills = OutOfMemoryKills() - child->outOfMemoryKills;
+#endif
     ending.signalled = WIFSIGNALED(status);
     ending.code = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
     if (child->sandboxStatus >= 0) {

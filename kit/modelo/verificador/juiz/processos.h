@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "verificador/juiz/confinamento.h"
+
 namespace juiz {
 
 struct Limits {
@@ -21,7 +23,9 @@ struct Limits {
 };
 
 // Bubblewrap (bwrap): no network, its own PID namespace, and a read-only view
-// of the paths given; /tmp is empty and private.
+// of the paths given. /tmp is empty and private, and small where bwrap can
+// size it (16 MiB): a file system in memory that no limit of the step's
+// counts; /dev is read-only.
 struct Sandbox {
     bool on = false;
     std::vector<std::string> readOnly;  // bound read-only at the same path
@@ -39,7 +43,8 @@ struct Launch {
     bool channel = false;                  // a pipe on descriptor 3, or a file on
                                            // Windows: "@CANAL@" in argv names it
     bool input = false;                    // a pipe on standard input
-    bool asStudent = true;                 // student code: seccomp and a dropped user
+    bool asStudent = true;                 // student code: confined, as a dropped user
+    Confinement confinement;               // what student code may reach
     Limits limits;
     Sandbox sandbox;
 };
@@ -51,9 +56,14 @@ struct Ending {
     int code = 0;  // exit status, or the signal
     double cpuSeconds = 0;
     double wallSeconds = 0;
-    bool stoppedForTime = false;    // by the wall-clock backstop
-    bool stoppedForMemory = false;  // by the watch on resident memory
-    bool stoppedByRunner = false;   // by Stop()
+    bool stoppedForTime = false;       // by the wall-clock backstop
+    bool stoppedForMemory = false;     // by the watch on resident memory
+    bool stoppedForProcesses = false;  // by the watch on its number of processes
+    bool stoppedByRunner = false;      // by Stop()
+    // Processes the kernel killed for want of memory while it ran, anywhere
+    // on the system (/proc/vmstat's oom_kill): evidence that a program killed
+    // by a signal no one here sent was the system's doing.
+    long long outOfMemoryKills = 0;
 };
 
 // The name of a signal, "SIGSEGV"; or of a Windows exception code.
@@ -77,6 +87,12 @@ public:
 
     // The path of this program, for the sandbox's limiter.
     void SetSelf(const std::string& path) { self_ = path; }
+    // What the kernel gives to confine student code here.
+    const Guards& Available() const { return guards_; }
+    // When the watch last stopped a run for its number of processes (a fork
+    // bomb, which may have left other runs of the same user none for a
+    // moment); long ago where never.
+    double LastFlood() const { return lastFlood_; }
 
     Id Start(const Launch& launch);
     // Waits up to `milliseconds` for something to happen, and tells what did:
@@ -89,6 +105,10 @@ public:
     void CloseInput(Id id);
     // Moves the wall-clock backstop of a run to `seconds` from now.
     void SetDeadline(Id id, double seconds);
+    // Kills every process of a run's tree but the one whose pid, in the
+    // run's own PID namespace, is `kept`, and that one's ancestors; returns
+    // once they are gone. What a case left running, before the next starts.
+    void KillAllBut(Id id, long kept);
     int Running() const;
     // Stops everything; called on the way out.
     void StopAll();
@@ -106,6 +126,9 @@ public:
     bool UserKnown() const { return known_; }  // by name or number
     // Makes a folder the student's user may write, where runs go out as it.
     void GiveTo(const std::string& path) const;
+    // Of the paths given, those that user cannot read (a folder it cannot
+    // list or enter, a file it cannot open), where runs go out as it.
+    std::vector<std::string> Unreadable(const std::vector<std::string>& paths) const;
 
 private:
     struct Child;
@@ -119,6 +142,8 @@ private:
     bool root_ = false;
     bool known_ = false;
     std::vector<long> protectedIds_;
+    Guards guards_;
+    double lastFlood_ = -1e9;
     double lastScan_ = 0;
 
     void Finish(Child* child, int status, double cpu, std::vector<Event>& events);

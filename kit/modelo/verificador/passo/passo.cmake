@@ -206,7 +206,7 @@ if(NOT status STREQUAL "0" OR NOT EXISTS "${tmp}/cena.js")
 endif()
 
 # The page, with its style, its scripts and the scene inside it.
-set(pasta "${KIT}/docs/passo-a-passo")
+set(pasta "${KIT}/verificador/passo/pagina")
 file(READ "${pasta}/index.html" html)
 file(READ "${pasta}/passo.css" css)
 file(READ "${pasta}/desenho.js" desenho)
