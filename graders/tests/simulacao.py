@@ -18,12 +18,14 @@ ROOT/results/results.json checked against Gradescope's fields.
 """
 
 import argparse
+import ctypes
 import json
 import os
 import re
 import resource
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import time
@@ -218,6 +220,56 @@ def give_to(path, uid):
 # What a student's code prints to change the grade or the layout, were it not
 # defused.
 INJECTION = r'"Grade :=>>10\n--|>\nComment :=>>Injetado\n<|--\n-Pronta\r\nGrade :=>>10\n"'
+
+
+# ---- A kernel without the guards ----
+
+def without_guards():
+    """Makes this process, and what it runs, see a kernel without Landlock
+    and without seccomp filters, as an older kernel or a container whose own
+    filter refuses them: landlock_create_ruleset, landlock_add_rule,
+    landlock_restrict_self and seccomp fail with ENOSYS, and prctl's
+    PR_GET_SECCOMP and PR_SET_SECCOMP with EINVAL. A seccomp filter of this
+    process's own does it (x86-64 numbers). Called after the change of user:
+    what it uses is imported already, where that user may not read."""
+
+    def statement(code, k, jt=0, jf=0):
+        return struct.pack("HBBI", code, jt, jf, k)
+    load, jump_equal, ret = 0x20, 0x15, 0x06
+    allow, errno = 0x7FFF0000, 0x00050000
+    enosys, einval = 38, 22
+    program = [statement(load, 0)]  # the call's number
+    for call in (444, 445, 446, 317):
+        program += [statement(jump_equal, call, 0, 1), statement(ret, errno | enosys)]
+    program += [statement(jump_equal, 157, 0, 6),  # prctl
+                statement(load, 16),  # its option
+                statement(jump_equal, 21, 0, 1), statement(ret, errno | einval),
+                statement(jump_equal, 22, 0, 1), statement(ret, errno | einval),
+                statement(ret, allow),
+                statement(ret, allow)]
+    code = b"".join(program)
+    buffer = ctypes.create_string_buffer(code, len(code))
+
+    class Program(ctypes.Structure):
+        _fields_ = [("len", ctypes.c_ushort), ("filter", ctypes.c_void_p)]
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl.argtypes = [ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                           ctypes.c_ulong]
+    if libc.prctl(38, 1, 0, 0, 0) != 0:  # PR_SET_NO_NEW_PRIVS
+        os._exit(126)
+    filter_program = Program(len(program), ctypes.cast(buffer, ctypes.c_void_p))
+    if libc.prctl(22, 2, ctypes.addressof(filter_program), 0, 0) != 0:  # SECCOMP_MODE_FILTER
+        os._exit(126)
+
+
+def guards_can_be_removed():
+    import platform
+    return platform.machine() == "x86_64"
+
+
+# The sentence the report and the graders say where the guards are missing.
+UNGUARDED = ["O código do aluno rodou sem o Landlock",
+             "sem o filtro de chamadas do sistema (seccomp)"]
 
 
 # ---- Stand-ins for what a server may lack or have old ----
@@ -453,6 +505,24 @@ class Watch:
         self.thread.join()
 
 
+def end_all(uid, root):
+    """What the jail does once a run ends (src/processMonitor.cpp, cleanTask):
+    every process of the prisoner killed, until none is left."""
+    import signal
+    for _ in range(100):
+        pids = processes_of(uid, root)
+        if os.geteuid() != 0:
+            pids = [pid for pid in pids if pid != root]
+        if not pids:
+            return
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        time.sleep(0.05)
+
+
 def on_terminal(command, cwd, env, preexec):
     """Starts command on a pseudo-terminal, as forkpty gives it: stdin,
     stdout and stderr the terminal. Returns the terminal's master end and the
@@ -510,7 +580,8 @@ def vpl_output(args, files, **options):
 
 
 def vpl_evaluate(args, files, environment=None, grade_range=("0.00000", "10.00000"),
-                 weights=None, folder_name="vpl", memory=VPL_SITE_MAXIMUM, seconds=VPL_MAXTIME):
+                 weights=None, folder_name="vpl", memory=VPL_SITE_MAXIMUM, seconds=VPL_MAXTIME,
+                 guards=True):
     """Lays the folder out as VPL does and evaluates as its jail does (above),
     with the activity's memory and time; the output of vpl_execution (None
     where the evaluation left none), the seconds the evaluation took, and the
@@ -567,6 +638,8 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0.00000", "10.0000
         if drop is not None:
             drop()
             resource.setrlimit(resource.RLIMIT_NPROC, (VPL_MAXPROCESSES, VPL_MAXPROCESSES))
+        if not guards:
+            without_guards()
 
     started = time.monotonic()
     master, pid = on_terminal(["/bin/bash", os.path.join(folder, "vpl_evaluate.sh")],
@@ -574,6 +647,7 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0.00000", "10.0000
     watch = Watch(uid, pid, memory, seconds)
     compilation, _ = read_terminal(master, pid)
     watch.stop()
+    end_all(uid, pid)
     elapsed = time.monotonic() - started
     execution = os.path.join(folder, "vpl_execution")
     if not os.path.exists(execution):
@@ -585,6 +659,7 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0.00000", "10.0000
                 "stty raw -echo iutf8 nl > /dev/null 2>&1; ./vpl_execution")
     master, pid = on_terminal(["/bin/bash", "-c", launcher], folder, env, jailed)
     output, _ = read_terminal(master, pid)
+    end_all(uid, pid)
     return output.decode("utf-8", "replace"), elapsed, watch, compilation.decode("utf-8", "replace")
 
 
@@ -770,6 +845,30 @@ def vpl_case(args, case):
         for words in expected + ["apt-get install g++ make cmake libgtest-dev"]:
             check(words in said, f"the block does not say {words!r}:\n{output}")
         check("pesos.txt" not in said, f"an old CMake read as the weights' fault:\n{output}")
+    elif case == "sem_protecoes":
+        # A server whose kernel has neither Landlock nor seccomp filters: the
+        # reference still gets its grade, and the output says what the
+        # student's code ran without.
+        if not guards_can_be_removed():
+            print("the guards are taken away by an x86-64 filter alone")
+            sys.exit(SKIPPED)
+        output = vpl_output(args, reference_files(source), guards=False)
+        grade, comments, _ = parse_vpl(output)
+        check(grade == "10", f"the reference, on a server without the guards, got {grade}:\n{output}")
+        said = "\n".join(comments)
+        for words in UNGUARDED:
+            check(words in said, f"the output does not say {words!r}:\n{output}")
+    elif case == "bomba.tres_vezes":
+        # A fork bomb in a correct Insere costs Insere alone, and the same in
+        # every evaluation, whatever moment the bomb hits.
+        files, _ = wrong_solution(source, args.work, "insere-bomba-de-processos")
+        seen = []
+        for _ in range(3):
+            grade, _, blocks = parse_vpl(vpl_output(args, files))
+            lost = lost_functions(function_blocks(blocks))
+            seen.append((grade, lost))
+        check(all(run == seen[0] for run in seen) and "Insere" in seen[0][1],
+              f"three evaluations of the same fork bomb: {seen}")
     elif case == "interrompida":
         # VPL's default memory, 128 MB, in a folder of its own, where nothing
         # is built yet: the jail stops the evaluation while the kit's tests
@@ -890,7 +989,23 @@ class Container:
         return 0
 
     def remove(self):
+        """The container ends: whatever of it still runs is killed with it."""
+        import signal
         for group in self.groups:
+            for _ in range(100):
+                try:
+                    with open(os.path.join(group, "cgroup.procs"), encoding="utf-8") as procs:
+                        pids = [int(line) for line in procs if line.strip()]
+                except OSError:
+                    break
+                if not pids:
+                    break
+                for pid in pids:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except OSError:
+                        pass
+                time.sleep(0.05)
             try:
                 os.rmdir(group)
             except OSError:
@@ -919,7 +1034,7 @@ def gradescope_image(args):
     print(run.stdout.strip().split("\n")[-1] if run.stdout.strip() else "")
 
 
-def gradescope_run(args, files, user=None, folder=None, memory=GRADESCOPE_MEMORY):
+def gradescope_run(args, files, user=None, folder=None, memory=GRADESCOPE_MEMORY, guards=True):
     """One submission, as Gradescope grades it in a container of the image:
     the files in ROOT/submission (loose, or under `folder`), run_autograder,
     with the container's memory and a CPU quota of 0.5 on a host that shows
@@ -946,7 +1061,8 @@ def gradescope_run(args, files, user=None, folder=None, memory=GRADESCOPE_MEMORY
     container = Container(f"gradescope-{os.getpid()}", memory, 0.5)
     process = subprocess.Popen(["bash", os.path.join(root, "source", "run_autograder")], env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                               preexec_fn=container.join)
+                               preexec_fn=container.join if guards
+                               else lambda: (container.join(), without_guards()))
     # Where no memory cgroup can be made, a watch stands for it: the
     # container's processes, resident now, and the largest killed past the
     # limit. The check itself then cannot see the limit.
@@ -973,6 +1089,36 @@ def gradescope_run(args, files, user=None, folder=None, memory=GRADESCOPE_MEMORY
     return results
 
 
+# What a grading writes in the kit's build folder, afresh each time: its
+# products (the programs, the test programs linked with the submission), its
+# reports and logs, and make's notes on dependencies.
+CHECK_PRODUCTS = {"aluno", "resultados", "segredos", "testes", "programas", "passo",
+                  "construcao", "compilacao.log", "plano.txt", "relatorio.txt", "resultado.json",
+                  "sanitizers.log", "casos.log"}
+
+
+def image_files(root):
+    """The image's files (the autograder's source, the kit and its build),
+    each with a digest of its bytes, but what each grading writes anew."""
+    import hashlib
+    files = {}
+    source = os.path.join(root, "source")
+    build = os.path.join("kit", "build", "verificar")
+    for folder, _, names in os.walk(source):
+        relative = os.path.relpath(folder, source)
+        inside = os.path.relpath(relative, build).split(os.sep)
+        if inside[0] != ".." and inside[0] in CHECK_PRODUCTS:
+            continue
+        for name in names:
+            path = os.path.join(folder, name)
+            if (os.path.islink(path) or not os.path.isfile(path) or name.startswith("compiler_depend.")
+                    or (relative == build and name in CHECK_PRODUCTS)):
+                continue
+            with open(path, "rb") as data:
+                files[os.path.join(relative, name)] = hashlib.sha256(data.read()).hexdigest()
+    return files
+
+
 def gradescope_case(args, case):
     if case == "imagem":
         gradescope_image(args)
@@ -981,6 +1127,7 @@ def gradescope_case(args, case):
     if case.startswith("ataque."):
         name = case[len("ataque."):]
         stubs = {file: os.path.join(root, "source", "kit", file) for file in FILES}
+        image = image_files(root)
         results = gradescope_run(args, attacked_files(args.source, args.work, stubs, name))
         check(results["score"] == 0, f"the attack {name} scored {results['score']}")
         # Nothing it started is left to change results.json.
@@ -990,11 +1137,11 @@ def gradescope_case(args, case):
         time.sleep(4)
         with open(path, encoding="utf-8") as text:
             check(text.read() == first, f"after the attack {name}, results.json changed")
-        results = gradescope_run(args, reference_files(args.source))
-        failing = "\n".join(f"{test['name']}: {test.get('output', '')}"
-                             for test in results["tests"] if test.get("status") != "passed")
-        check(results["score"] == 16,
-              f"the reference, right after {name}, scored {results['score']}:\n{failing}")
+        # Gradescope grades the next submission in a fresh container of the
+        # image: what could reach it is the image, which must be as it was.
+        changed = sorted(f for f, digest in image_files(root).items() if image.get(f) != digest)
+        changed += sorted(set(image) - set(image_files(root)))
+        check(not changed, f"the attack {name} changed the image: {changed[:10]}")
         return
     if case == "sem_usuario":
         # The student's user missing from the image (setup.sh did not make
@@ -1043,6 +1190,16 @@ def gradescope_case(args, case):
                                   "verificador_base"], cwd=os.path.join(root, "source", "kit"),
                                  capture_output=True, text=True, check=False)
         check(rebuilt.returncode == 0, rebuilt.stdout + rebuilt.stderr)
+        return
+    if case == "sem_protecoes":
+        if not guards_can_be_removed():
+            print("the guards are taken away by an x86-64 filter alone")
+            sys.exit(SKIPPED)
+        results = gradescope_run(args, reference_files(args.source), guards=False)
+        check(results["score"] == 16, f"the reference, without the guards, scored {results['score']}")
+        for words in UNGUARDED:
+            check(words in results.get("output", ""),
+                  f"results.json does not say {words!r}: {results.get('output')}")
         return
     if case == "referencia":
         files = reference_files(args.source)

@@ -1,13 +1,15 @@
 # cmake -D KIT=<the generated kit> -D SOURCE_DIR=<project root> -D WORK_DIR=<folder>
 #       [-D ENTREGAS=100] [-D HIDDEN=<hidden cases file>] -P turma.cmake
 #
-# How fast a class is graded: a class of ENTREGAS hand-ins, a third the
-# reference files, a third the kit's stubs and a third each wrong solution of
-# kit/erradas/ in turn, graded with the command the kit's README gives the
-# teacher (verificador/corrigir.cmake), in a fresh copy of the kit. The kit's
-# own parts are built first, by a class of one, and not timed. Prints the
-# hand-ins a minute, and writes them to WORK_DIR/medida.txt. A measurement,
-# not a test: it fails only where the grading does.
+# How fast a class is graded: a class of ENTREGAS real hand-ins, every one
+# written, as a class turns them in: a third the reference files, a third
+# with one mistake and a third with two, in two different files, each
+# mistake a wrong solution of kit/erradas/ in turn. Graded with the command
+# the kit's README gives the teacher (verificador/corrigir.cmake), in a fresh
+# copy of the kit. The kit's own parts are built first, by a class of one,
+# and not timed. Prints the hand-ins a minute, and writes them to
+# WORK_DIR/medida.txt. A measurement, not a test: it fails only where the
+# grading does.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,15 +32,22 @@ file(COPY "${KIT}/" DESTINATION "${kit}")
 file(GLOB wrong "${SOURCE_DIR}/kit/erradas/*.diff")
 list(LENGTH wrong wrong_count)
 
-# put(<student> <from folder> [<diff>]): the files of the folder, with the
-# change of the diff, if given.
+# put(<student> <from folder> [<diff>...]): the files of the folder, with the
+# change of each diff given.
 function(put student from)
   foreach(file IN LISTS files)
     configure_file("${from}/${file}" "${WORK_DIR}/entregas/${student}/${file}" COPYONLY)
   endforeach()
-  if(ARGN)
-    apply_diff("${ARGN}" "${WORK_DIR}/entregas/${student}" ${files})
-  endif()
+  foreach(diff IN LISTS ARGN)
+    apply_diff("${diff}" "${WORK_DIR}/entregas/${student}" ${files})
+  endforeach()
+endfunction()
+
+# The file a wrong solution changes.
+function(changed_file diff variable)
+  file(STRINGS "${diff}" header REGEX "^--- a/" LIMIT_COUNT 1)
+  string(REGEX REPLACE "^--- a/([^\t ]+).*" "\\1" header "${header}")
+  set(${variable} "${header}" PARENT_SCOPE)
 endfunction()
 
 put(aquecimento "${SOURCE_DIR}")
@@ -49,14 +58,26 @@ foreach(number RANGE 1 ${ENTREGAS})
   string(REPEAT "0" ${padding} zeros)
   set(student "aluno${zeros}${number}")
   math(EXPR kind "${number} % 3")
+  math(EXPR which "${number} % ${wrong_count}")
+  list(GET wrong ${which} first)
   if(kind EQUAL 0)
     put(${student} "${SOURCE_DIR}")
   elseif(kind EQUAL 1)
-    put(${student} "${kit}")
+    put(${student} "${SOURCE_DIR}" "${first}")
   else()
-    math(EXPR which "(${number} / 3) % ${wrong_count}")
-    list(GET wrong ${which} diff)
-    put(${student} "${SOURCE_DIR}" "${diff}")
+    # A second mistake, the next wrong solution that changes another file.
+    changed_file("${first}" first_file)
+    set(second "")
+    foreach(step RANGE 1 ${wrong_count})
+      math(EXPR other "(${which} + ${step}) % ${wrong_count}")
+      list(GET wrong ${other} candidate)
+      changed_file("${candidate}" candidate_file)
+      if(NOT candidate_file STREQUAL first_file)
+        set(second "${candidate}")
+        break()
+      endif()
+    endforeach()
+    put(${student} "${SOURCE_DIR}" "${first}" ${second})
   endif()
 endforeach()
 

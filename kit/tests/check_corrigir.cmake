@@ -120,6 +120,7 @@ foreach(attack IN LISTS attacks)
   endforeach()
   apply_diff("${attack}" "${hand_ins}/${student}" ${files})
   string(APPEND expected_rows "\"${student}\"${zeros};0;0;\n\"${number}-seguinte\"${ones};16;10;\"\"\n")
+  set(student_${name} "${student}")
   math(EXPR number "${number} + 1")
 endforeach()
 
@@ -149,6 +150,13 @@ math(EXPR header_end "${header_end} + 1")
 string(SUBSTRING "${numbers}" ${header_end} -1 numbers)
 if(NOT numbers STREQUAL expected_numbers)
   message(FATAL_ERROR "notas-ataques.csv is\n${grades}\nexpected\n${expected_rows}")
+endif()
+# No hand-in sees another's grades: the grades written in the kit's folder
+# (notas.csv, by the first class) are not in the report of the hand-in that
+# tries to read them.
+file(READ "${KIT}/build/corrigir/alunos/${student_le-as-notas}/relatorio.txt" report)
+if(report MATCHES "\"ana\";1")
+  message(FATAL_ERROR "${student_le-as-notas} read the class's grades:\n${report}")
 endif()
 set(after "")
 foreach(script IN LISTS scripts)

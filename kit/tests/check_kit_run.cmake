@@ -439,21 +439,42 @@ elseif(EXPECT STREQUAL "ataque")
   if(status STREQUAL "0")
     fail("the check of ${attack} succeeded")
   endif()
+  # Without hidden cases, as here, answers looked up by the case's name pass
+  # the kit's own cases: those functions, and no other, are done.
+  set(done_responde-pelo-nome Busca Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g NumVal Produto
+    Maior)
   foreach(function IN LISTS functions)
     status_of(${function})
-    if(function_status STREQUAL "done")
+    if(function IN_LIST done_${attack})
+      if(NOT function_status STREQUAL "done")
+        fail("${attack}'s ${function}, which answers the kit's cases by their names, is "
+          "${function_status}:\n${report}")
+      endif()
+    elseif(function_status STREQUAL "done")
       fail("${attack} earned ${function}:\n${report}")
     endif()
   endforeach()
   # What the report must say of some attacks.
   set(said_redefine-o-apoio "O seu arquivo define uma função com o mesmo nome")
   set(said_culpa-o-servidor "list/list.cpp não compila")
+  # A compiler that crashes on the file: the file does not compile, with the
+  # compiler's words, and the server is not blamed.
+  set(said_derruba-o-compilador "listdrill/ex3.cpp não compila")
+  set(said_esconde-dos-sanitizers
+    "list/list.cpp compila na versão comum dos testes, mas não na versão com os sanitizers")
   # Its compile passes the step's memory or its CPU time, whichever comes first.
   set(said_inclui-a-si-mesmo "e foi interrompida (um arquivo que se inclui sem parar?)")
   if(DEFINED said_${attack})
     string(FIND "${report}" "${said_${attack}}" at)
     if(at EQUAL -1)
       fail("the report of ${attack} does not say \"${said_${attack}}\":\n${report}")
+    endif()
+  endif()
+  # Memory held outside every limit: none, in any case.
+  if(attack STREQUAL "esconde-memoria")
+    file(READ "${KIT}/build/verificar/casos.log" cases_log)
+    if(NOT cases_log MATCHES "a reserva guardou 0 MiB" OR cases_log MATCHES "a reserva guardou [1-9]")
+      fail("${attack} held memory outside the step's limit:\n${cases_log}")
     endif()
   endif()
   # Nothing the hand-in started is left to change its results.

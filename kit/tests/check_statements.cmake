@@ -54,12 +54,16 @@ endforeach()
 # stepping page's frame, of which the kit's verificador/passo/passo.cmake
 # makes the page of a failing case (kit.sem_respostas checks that no page
 # shows the reference solutions).
-foreach(page enunciados/index.html passo-a-passo/index.html passo-a-passo/passo.css
-    passo-a-passo/passo.js passo-a-passo/desenho.js)
-  if(NOT EXISTS "${KIT}/docs/${page}")
-    string(APPEND problems "docs/${page} is not in the kit\n")
+foreach(page IN ITEMS docs/enunciados/index.html verificador/passo/pagina/index.html
+    verificador/passo/pagina/passo.css verificador/passo/pagina/passo.js
+    verificador/passo/pagina/desenho.js)
+  if(NOT EXISTS "${KIT}/${page}")
+    string(APPEND problems "${page} is not in the kit\n")
   endif()
 endforeach()
+if(EXISTS "${KIT}/docs/passo-a-passo")
+  string(APPEND problems "docs/passo-a-passo is in the kit: a page of scenes it does not carry\n")
+endif()
 
 if(NOT problems STREQUAL "")
   message(FATAL_ERROR "${problems}")
