@@ -90,27 +90,47 @@ struct ProcessInfo {
 };
 
 #if defined(__linux__)
+// What /proc/<pid>/stat says of a process. Read thousands of times a minute,
+// for every process there is: a plain read into a buffer, parsed in place.
 bool ReadInfo(long pid, ProcessInfo& info) {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat", 4096);
-    // The command name, in parentheses, may hold spaces and parentheses.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    const std::vector<std::string> fields = Split(stat.substr(close + 2), ' ');
+    char stat[1024];
+    const ssize_t got = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (got <= 0) {
+        return false;
+    }
+    stat[got] = '\0';
+    // The command name, in parentheses, may hold spaces and parentheses.
+    const char* p = std::strrchr(stat, ')');
+    if (p == nullptr || p[1] != ' ') {
+        return false;
+    }
+    p += 2;
     // From the state on: state ppid pgrp session tty tpgid flags minflt
     // cminflt majflt cmajflt utime stime cutime cstime priority nice threads
     // itrealvalue starttime vsize rss.
-    if (fields.size() < 22) {
-        return false;
+    long long fields[22] = {};
+    const char state = *p;
+    for (int i = 1; i < 22; i++) {
+        p = std::strchr(p, ' ');
+        if (p == nullptr) {
+            return false;
+        }
+        fields[i] = std::strtoll(++p, nullptr, 10);
     }
     info.pid = pid;
-    info.zombie = fields[0] == "Z";
-    info.parent = std::atol(fields[1].c_str());
-    info.group = std::atol(fields[2].c_str());
-    info.session = std::atol(fields[3].c_str());
-    info.threads = std::atol(fields[17].c_str());
-    info.residentPages = std::atoll(fields[21].c_str());
+    info.zombie = state == 'Z';
+    info.parent = static_cast<long>(fields[1]);
+    info.group = static_cast<long>(fields[2]);
+    info.session = static_cast<long>(fields[3]);
+    info.threads = static_cast<long>(fields[17]);
+    info.residentPages = fields[21];
     return true;
 }
 
@@ -181,6 +201,12 @@ std::vector<ProcessInfo> Tree(long root, const std::vector<ProcessInfo>& all) {
 // besides the step's own: a desktop's, or those of other programs that run
 // as nobody.
 constexpr int kOthersRoom = 512;
+
+// Tasks a test program never reaches (it has one thread, and the sanitizers
+// add a tracer or a symbolizer for a moment), and how near its user's count
+// a user counts as full: forks fail there, and processes come and go.
+constexpr long kMoreThanATestNeeds = 8;
+constexpr int kUserSlack = 4;
 
 // Threads of the processes whose real user is `uid`.
 int ThreadsOf(unsigned uid) {
@@ -347,11 +373,15 @@ struct Runner::Child {
     int channel = -1;
     int input = -1;
     int sandboxStatus = -1;  // what the limiter inside a sandbox says of the run
+    int ended = -1;          // a pidfd, readable once the process has ended (-1: none)
+    bool sandboxed = false;  // in a PID namespace of its own
     std::string pending;
     double start = 0;
     double deadline = 0;
     long long resident = 0;
     int processes = 0;               // of its tree, watched (0: not watched)
+    int userProcesses = 0;           // its user's whole count, set outside a sandbox (0: none)
+    unsigned user = 0;               // whose count that is
     long long outOfMemoryKills = 0;  // the system's count when it started
     bool reaped = false;
     int status = 0;
@@ -459,6 +489,7 @@ Runner::Id Runner::Start(const Launch& launch) {
     child->deadline = launch.limits.wallSeconds > 0 ? child->start + launch.limits.wallSeconds : 0;
     child->resident = launch.limits.residentBytes;
     child->processes = launch.limits.processes;
+    child->sandboxed = launch.sandbox.on;
 #if defined(__linux__)
     child->outOfMemoryKills = OutOfMemoryKills();
 #endif
@@ -527,6 +558,8 @@ Runner::Id Runner::Start(const Launch& launch) {
                 static_cast<rlim_t>(used) + (own.rlim_cur - static_cast<rlim_t>(used)) / 2;
             processes = static_cast<int>(std::min(static_cast<rlim_t>(processes), half));
         }
+        child->userProcesses = processes;
+        child->user = ownUser ? getuid() : uid_;
     }
     // Inside a sandbox, its limiter confines the program.
     const bool confine = asStudent && !launch.sandbox.on;
@@ -684,6 +717,10 @@ Runner::Id Runner::Start(const Launch& launch) {
         return child->id;
     }
     child->pid = pid;
+#if defined(SYS_pidfd_open)
+    // Waited on beside the channels, so that an end is seen at once.
+    child->ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
     int error = 0;
     ssize_t got = 0;
     while ((got = read(failure[0], &error, sizeof error)) < 0 && errno == EINTR) {
@@ -866,6 +903,9 @@ void Runner::StopAll() {
         if (child->sandboxStatus >= 0) {
             close(child->sandboxStatus);
         }
+        if (child->ended >= 0) {
+            close(child->ended);
+        }
         delete child;
     }
     children_.clear();
@@ -934,6 +974,7 @@ void Runner::Watch(std::vector<Event>& /*events*/) {
     // around it counts them there, and stops it at that number): it is
     // stopped now, before it leaves the other runs of the same user none to
     // start theirs. A test program with the sanitizers has a handful.
+    std::map<unsigned, int> userThreads;
     for (Child* child : children_) {
         if (child->reaped || child->processes <= 0) {
             continue;
@@ -942,7 +983,19 @@ void Runner::Watch(std::vector<Event>& /*events*/) {
         for (const ProcessInfo& p : Tree(child->pid, all)) {
             tasks += p.zombie ? 1 : p.threads;
         }
-        if (tasks >= child->processes) {
+        // Outside a sandbox the count that stops a fork is the user's, shared
+        // by the runs beside this one: several floods at once fill it before
+        // any tree reaches its own number. A tree that holds more than a test
+        // ever needs while its user is at the count it was given is a flood.
+        bool userFull = false;
+        if (child->userProcesses > 0 && tasks >= kMoreThanATestNeeds) {
+            auto counted = userThreads.find(child->user);
+            if (counted == userThreads.end()) {
+                counted = userThreads.emplace(child->user, ThreadsOf(child->user)).first;
+            }
+            userFull = counted->second + kUserSlack >= child->userProcesses;
+        }
+        if (tasks >= child->processes || userFull) {
             child->ending.stoppedForProcesses = true;
             KillTree(child);
             lastFlood_ = Now();
@@ -959,10 +1012,19 @@ void Runner::Watch(std::vector<Event>& /*events*/) {
 
 void Runner::Finish(Child* child, int status, double cpu, std::vector<Event>& events) {
     child->reaped = true;
+    if (child->ended >= 0) {
+        close(child->ended);
+        child->ended = -1;
+    }
     child->status = status;
     child->cpu = cpu;
-    // What it left behind goes now, so that its channel ends.
-    KillTree(child);
+    // What it left behind goes now, so that its channel ends. A sandbox's
+    // first process ends only after its PID namespace's first one, whose end
+    // the kernel holds until every process of the namespace is gone: nothing
+    // of a sandboxed run is left.
+    if (!child->sandboxed) {
+        KillTree(child);
+    }
     Ending& ending = child->ending;
     ending.wallSeconds = Now() - child->start;
     ending.cpuSeconds = cpu;
@@ -993,14 +1055,17 @@ void Runner::Finish(Child* child, int status, double cpu, std::vector<Event>& ev
 std::vector<Runner::Event> Runner::Wait(int milliseconds) {
     std::vector<Event> events;
     std::vector<pollfd> polled;
-    for (Child* child : children_) {
-        if (child->channel >= 0) {
-            polled.push_back(pollfd{child->channel, POLLIN, 0});
-        }
-    }
+    // Each run's channel and its end; a run whose end cannot be waited on
+    // (no pidfd, before Linux 5.3) is looked at again after `milliseconds`.
     bool anyReaped = false;
     for (Child* child : children_) {
         anyReaped = anyReaped || child->reaped;
+        if (child->channel >= 0) {
+            polled.push_back(pollfd{child->channel, POLLIN, 0});
+        }
+        if (child->ended >= 0 && !child->reaped) {
+            polled.push_back(pollfd{child->ended, POLLIN, 0});
+        }
     }
     if (!polled.empty()) {
         poll(polled.data(), polled.size(), anyReaped ? 0 : milliseconds);
