@@ -56,12 +56,27 @@ void Mix(std::uint64_t& digest, long long number) {
     digest = (digest ^ static_cast<std::uint64_t>(number)) * 1099511628211ull;
 }
 
-void Digest(std::uint64_t& digest, const Shown& shown) {
-    Mix(digest, static_cast<long long>(shown.values.size()));
-    Mix(digest, shown.values.empty() ? 0 : shown.values.front());
-    Mix(digest, shown.count);
-    Mix(digest, shown.busca);
-    Mix(digest, static_cast<long long>(shown.line.size()));
+void Digest(std::uint64_t& digest, const std::vector<int>& values, int count, int busca,
+            std::size_t lineSize) {
+    Mix(digest, static_cast<long long>(values.size()));
+    Mix(digest, values.empty() ? 0 : values.front());
+    Mix(digest, count);
+    Mix(digest, busca);
+    Mix(digest, static_cast<long long>(lineSize));
+}
+
+// Whether the chain from `first` holds `values`, front to back, and ends
+// there: a walk of at most one node past them, which a cycle cannot prolong,
+// and no copy, as almost every step agrees.
+bool ChainHolds(const No* first, const std::vector<int>& values) {
+    const No* p = first;
+    for (int value : values) {
+        if (p == nullptr || p->valor != value) {
+            return false;
+        }
+        p = p->prox;
+    }
+    return p == nullptr;
 }
 
 std::string Hex(std::uint64_t value) {
@@ -104,26 +119,34 @@ TEST_P(ListModelTest, AgreesWithAVectorAfterEveryStep) {
         } else {
             done = "Busca ";
         }
-        const std::string where = "seed " + std::to_string(seed) + ", step " +
-                                  std::to_string(step) + " (" + done + std::to_string(value) + ")";
-
         // Imprime writes the whole list: after every tenth step, and the last.
         const bool print = step % 10 == 0 || step == steps;
-        const Shown expected{model, static_cast<int>(model.size()), ModelBusca(model, value),
-                             print ? ImprimeLine(model) : ""};
+        const int count = static_cast<int>(model.size());
+        const int modelBusca = ModelBusca(model, value);
+        const std::string modelLine = print ? ImprimeLine(model) : "";
         if (Channel() == ChannelMode::Record) {
-            Digest(digest, expected);
+            Digest(digest, model, count, modelBusca, modelLine.size());
             continue;
         }
-        const Shown got{Values(list.l), list.l.nElementos, Busca(list.l, value),
-                        print ? CaptureStandardOutput([&] { Imprime(list.l); }) : ""};
-        if (!(got == expected)) {
+        // Each part read in the order a student's Busca or Imprime could
+        // change the list: its nodes and count first.
+        const bool chainAgrees = ChainHolds(list.l.inicio, model);
+        const Chain values = chainAgrees ? Chain() : Values(list.l);
+        const int gotCount = list.l.nElementos;
+        const int gotBusca = Busca(list.l, value);
+        const std::string gotLine = print ? CaptureStandardOutput([&] { Imprime(list.l); }) : "";
+        if (!chainAgrees || gotCount != count || gotBusca != modelBusca || gotLine != modelLine) {
+            const std::string where = "seed " + std::to_string(seed) + ", step " +
+                                      std::to_string(step) + " (" + done + std::to_string(value) +
+                                      ")";
+            const Shown expected{model, count, modelBusca, modelLine};
+            const Shown got{chainAgrees ? model : values, gotCount, gotBusca, gotLine};
             ASSERT_TRUE(Checked(
                 "model", "model", "after", false, Value("", where + ": " + Show(expected)),
                 Value("stopped at step " + std::to_string(step), where + ": " + Show(got))));
             return;
         }
-        Digest(digest, got);
+        Digest(digest, model, gotCount, gotBusca, gotLine.size());
     }
     const std::string shown =
         "the same as the model after each of the " + std::to_string(steps) + " steps";
