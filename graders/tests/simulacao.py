@@ -505,14 +505,12 @@ class Watch:
         self.thread.join()
 
 
-def end_all(uid, root):
-    """What the jail does once a run ends (src/processMonitor.cpp, cleanTask):
-    every process of the prisoner killed, until none is left."""
+def kill_until_gone(listed):
+    """Kills every process `listed()` gives, again and again, until it gives
+    none (or None: nothing left to read), for five seconds at most."""
     import signal
     for _ in range(100):
-        pids = processes_of(uid, root)
-        if os.geteuid() != 0:
-            pids = [pid for pid in pids if pid != root]
+        pids = listed()
         if not pids:
             return
         for pid in pids:
@@ -521,6 +519,13 @@ def end_all(uid, root):
             except OSError:
                 pass
         time.sleep(0.05)
+
+
+def end_all(uid, root):
+    """What the jail does once a run ends (src/processMonitor.cpp, cleanTask):
+    every process of the prisoner killed, until none is left."""
+    kill_until_gone(lambda: [pid for pid in processes_of(uid, root)
+                             if os.geteuid() == 0 or pid != root])
 
 
 def on_terminal(command, cwd, env, preexec):
@@ -990,22 +995,15 @@ class Container:
 
     def remove(self):
         """The container ends: whatever of it still runs is killed with it."""
-        import signal
+        def members(group):
+            try:
+                with open(os.path.join(group, "cgroup.procs"), encoding="utf-8") as procs:
+                    return [int(line) for line in procs if line.strip()]
+            except OSError:
+                return None
+
         for group in self.groups:
-            for _ in range(100):
-                try:
-                    with open(os.path.join(group, "cgroup.procs"), encoding="utf-8") as procs:
-                        pids = [int(line) for line in procs if line.strip()]
-                except OSError:
-                    break
-                if not pids:
-                    break
-                for pid in pids:
-                    try:
-                        os.kill(pid, signal.SIGKILL)
-                    except OSError:
-                        pass
-                time.sleep(0.05)
+            kill_until_gone(lambda: members(group))
             try:
                 os.rmdir(group)
             except OSError:

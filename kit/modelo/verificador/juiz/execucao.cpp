@@ -461,18 +461,8 @@ private:
 };
 
 bool Checker::AllDone(const HandIn& h) const {
-    if (h.running > 0) {
+    if (h.running > 0 || !Built(h)) {
         return false;
-    }
-    for (const auto& step : h.compiles) {
-        if (!step.second.done) {
-            return false;
-        }
-    }
-    for (const auto& step : h.links) {
-        if (!step.second.done) {
-            return false;
-        }
     }
     for (int v : {0, 1}) {
         for (const auto& test : h.testDone[v]) {
