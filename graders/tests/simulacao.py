@@ -268,8 +268,8 @@ def guards_can_be_removed():
 
 
 # The sentence the report and the graders say where the guards are missing.
-UNGUARDED = ["O código do aluno rodou sem o Landlock",
-             "sem o filtro de chamadas do sistema (seccomp)"]
+UNGUARDED = ["O seu código rodou sem o Landlock",
+             "sem o filtro de chamadas de sistema (seccomp)"]
 
 
 # ---- Stand-ins for what a server may lack or have old ----

@@ -1625,13 +1625,14 @@ bool Checker::Run(std::string& error) {
             const std::string& user = runner_.UserName();
             error = "o código do aluno roda como o usuário " + user + ", que não consegue ler " +
                     unreadable[0] +
-                    ": o kit está dentro de uma pasta que só o root abre (como /root, ou uma "
-                    "pasta feita com mktemp -d). Ponha o kit numa pasta que todos os usuários "
-                    "possam ler, como /srv ou /opt, ou rode a verificação com um usuário comum; "
+                    ": esse caminho fica dentro de uma pasta que só o root pode abrir (como /root, "
+                    "ou uma pasta criada com mktemp -d). Ponha o kit numa pasta que todos os "
+                    "usuários possam ler, como /srv ou /opt, e as entregas também, ou rode a "
+                    "verificação como um usuário comum (sem sudo); "
                     "nada foi verificado / student code runs as " +
                     user + ", who cannot read " + unreadable[0] +
-                    ": put the kit in a folder every user may read, or run the check as an "
-                    "ordinary user; nothing was checked.";
+                    ": put the kit and the hand-ins in a folder every user may read, or run the "
+                    "check as an ordinary user; nothing was checked.";
             return false;
         }
     }

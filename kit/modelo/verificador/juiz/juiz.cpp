@@ -323,7 +323,9 @@ int Limit(const std::vector<std::string>& args) {
         }
     }
     if (!prepared.Apply()) {
-        return Fail(std::string("não foi possível confinar o programa: ") + std::strerror(errno));
+        return Fail(std::string("o verificador não conseguiu isolar o programa (isso não vem do "
+                                "seu código; avise o professor): ") +
+                    std::strerror(errno));
     }
     execvp(argv[0], argv.data());
     return Fail(copies[0] + ": " + std::strerror(errno));
