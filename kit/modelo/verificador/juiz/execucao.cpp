@@ -1562,20 +1562,6 @@ bool Checker::SandboxWorks(std::string& why) {
 
 bool Checker::Run(std::string& error) {
     classStart_ = Now();
-    if (plan_.sandbox) {
-        std::string why;
-        if (!SandboxWorks(why)) {
-            if (plan_.sandboxRequired) {
-                error =
-                    "o bubblewrap (bwrap) não funciona aqui, e sem ele nada é corrigido: " + why +
-                    ". Num contêiner, use -D ISOLAMENTO=conteiner, com um contêiner para "
-                    "cada entrega / bubblewrap does not work here, and nothing is graded "
-                    "without it.";
-                return false;
-            }
-            plan_.sandbox = false;
-        }
-    }
     if (runner_.UserMissing()) {
         const std::string& user = runner_.UserName();
         const std::string where =
@@ -1634,6 +1620,22 @@ bool Checker::Run(std::string& error) {
                     ": put the kit and the hand-ins in a folder every user may read, or run the "
                     "check as an ordinary user; nothing was checked.";
             return false;
+        }
+    }
+    // Tried only once the user can read what it must: a sandbox cannot bind
+    // what its user cannot reach, and would be blamed for it.
+    if (plan_.sandbox) {
+        std::string why;
+        if (!SandboxWorks(why)) {
+            if (plan_.sandboxRequired) {
+                error =
+                    "o bubblewrap (bwrap) não funciona aqui, e sem ele nada é corrigido: " + why +
+                    ". Num contêiner, use -D ISOLAMENTO=conteiner, com um contêiner para "
+                    "cada entrega / bubblewrap does not work here, and nothing is graded "
+                    "without it.";
+                return false;
+            }
+            plan_.sandbox = false;
         }
     }
     const std::string manifest = ReadFile(plan_.manifest);
