@@ -1047,7 +1047,10 @@ void Checker::OnLine(Runner::Id id, Job& job, const std::string& line) {
         if (!plan_.perCaseProcesses) {
             Feed(id, job);
         }
-    } else if (kind == "inicio" && fields.size() == 3) {
+    } else if (kind == "inicio" && fields.size() == 3 && job.current < 0) {
+        // Only between cases: during one, a line that looks like the start of
+        // another is the case's own output, and the case stays the one asked
+        // for, to be judged when it reports or ends.
         job.current = std::atoi(fields[1].c_str()) - 1;
         if (job.current != job.sent) {
             // Not the case it was asked for: that one is not run.
