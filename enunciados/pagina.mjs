@@ -15,15 +15,17 @@ import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { exercicios, inWords, porExtenso } from "./catalogo.mjs";
+
 const raiz = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
-// The four files a student writes, each with the header holding its statements.
-const ARQUIVOS = [
-    { fonte: "list/list.cpp", cabecalho: "list/list.h" },
-    { fonte: "listdrill/ex3.cpp", cabecalho: "listdrill/ex3.h" },
-    { fonte: "recdrill/recursion.cpp", cabecalho: "recdrill/recursion.h" },
-    { fonte: "bstdrill/nroab.cpp", cabecalho: "bstdrill/nroab.h" },
-];
+// The files a student writes, as the table of exercises lists them, each with
+// the header holding its statements.
+const EXERCICIOS = exercicios();
+const ARQUIVOS = [...new Set(EXERCICIOS.map((e) => e.fonte))].map((fonte) => ({
+    fonte,
+    cabecalho: fonte.replace(/\.cpp$/, ".h"),
+}));
 
 class Falha extends Error {}
 
@@ -449,8 +451,8 @@ ${funcoes}
 <body>
 <header>
 <h1>As funções do kit <span lang="en" class="en">/ The kit's functions</span></h1>
-<p>Para cada uma das dezesseis funções que você escreve no kit, esta página mostra o enunciado (o mesmo comentário que está no cabeçalho <code>.h</code> dela, em português e em inglês) e exemplos do que uma chamada faz: a lista antes da chamada, a chamada do jeito que você a escreve, e depois a lista como ela fica e o valor que a função retorna. Os exemplos mostram o que a função faz, nunca como: essa parte é sua. Os valores vêm de chamadas de verdade a funções prontas; o verificador do kit confere as suas nestes e em muitos outros casos.</p>
-<p lang="en" class="en">For each of the sixteen functions you write in the kit, this page shows its statement (the same comment as in its <code>.h</code> header, in Portuguese and English) and examples of what a call does: the list before the call, the call as you write it, then the list as it is left and the value the function returns. The examples show what a function does, never how: that part is yours. The values come from real calls of finished functions; the kit's checker tries yours on these and many more cases.</p>
+<p>Para cada uma das ${porExtenso(EXERCICIOS.length)} funções que você escreve no kit, esta página mostra o enunciado (o mesmo comentário que está no cabeçalho <code>.h</code> dela, em português e em inglês) e exemplos do que uma chamada faz: a lista antes da chamada, a chamada do jeito que você a escreve, e depois a lista como ela fica e o valor que a função retorna. Os exemplos mostram o que a função faz, nunca como: essa parte é sua. Os valores vêm de chamadas de verdade a funções prontas; o verificador do kit confere as suas nestes e em muitos outros casos.</p>
+<p lang="en" class="en">For each of the ${inWords(EXERCICIOS.length)} functions you write in the kit, this page shows its statement (the same comment as in its <code>.h</code> header, in Portuguese and English) and examples of what a call does: the list before the call, the call as you write it, then the list as it is left and the value the function returns. The examples show what a function does, never how: that part is yours. The values come from real calls of finished functions; the kit's checker tries yours on these and many more cases.</p>
 <nav aria-label="Funções / Functions">
 <ul>
 ${indice}
@@ -480,6 +482,14 @@ async function main() {
     const grupos = [];
     for (const a of ARQUIVOS) {
         const { funcoes, gerais } = leCabecalho(a.cabecalho, await readFile(path.join(raiz, a.cabecalho), "utf8"));
+        const noArquivo = EXERCICIOS.filter((e) => e.fonte === a.fonte).map((e) => e.nome);
+        const declaradas = funcoes.map((f) => f.nome);
+        const semEnunciado = noArquivo.filter((nome) => !declaradas.includes(nome));
+        if (semEnunciado.length) throw new Falha(`${semEnunciado.join(", ")}: no statement in ${a.cabecalho}`);
+        const foraDaTabela = declaradas.filter((nome) => !noArquivo.includes(nome));
+        if (foraDaTabela.length) {
+            throw new Falha(`${foraDaTabela.join(", ")}, declared in ${a.cabecalho}, not in verificador/exercicios.txt`);
+        }
         for (const f of funcoes) {
             const exemplos = porFuncao.get(f.nome);
             if (!exemplos) throw new Falha(`${f.nome}, declared in ${a.cabecalho}, has no example in ${fatosArquivo}`);

@@ -1,6 +1,6 @@
 // The page of statements met the way a student meets it: Debian's chromium,
 // headless, opening the page from the file system, on a laptop and on a
-// phone. Each of the sixteen functions has its section, reached from the
+// phone. Each function of the table of exercises has its section, reached from the
 // index, with its statement in Portuguese and in English and its pictures;
 // every picture loads, fits its frame whole and keeps its text legible as
 // shown; the page asks for nothing outside its folder, logs no error and
@@ -18,14 +18,14 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { abreNavegador, confere, falhas } from "../passoapasso/navegador.mjs";
+import { exercicios } from "./catalogo.mjs";
 
 const raiz = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const pagina = path.resolve(process.argv[2] ?? path.join(raiz, "docs", "enunciados", "index.html"));
 const saida = path.resolve(process.argv[3] ?? path.join(raiz, "build", "enunciados"));
 const pasta = path.dirname(pagina);
 
-const FUNCOES = ["Insere", "Remove", "Busca", "Imprime", "Ex3a", "Ex3b", "Ex3c", "Ex3dver1", "Ex3dver2",
-    "Ex3f", "Ex3g", "Ex3h", "NumVal", "Produto", "Maior", "NroAB"];
+const FUNCOES = exercicios().map((e) => e.nome);
 const TELAS = [
     { nome: "notebook", width: 1280, height: 800 },
     { nome: "celular", width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },

@@ -4,7 +4,7 @@
 # the exercise functions, with every function body of the four exercise
 # sources replaced by a stub that reports itself as not yet written, beside
 # the headers, the programs' entry points, the unit tests and their support,
-# and the kit's own files from kit/modelo/. With ZIP, also packs OUT into that
+# the kit's own files from kit/modelo/, and the checker from verificador/. With ZIP, also packs OUT into that
 # zip file, the folder at its top.
 #
 # The stubs are made from the project's sources, which are clang-formatted:
@@ -18,12 +18,14 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/require_arguments.cmake)
 require_arguments(SOURCE_DIR OUT)
 
-# The exercise sources and the functions each must define, in order.
-set(stubbed_files list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp)
-set(functions_list/list.cpp Insere Remove Busca Imprime)
-set(functions_listdrill/ex3.cpp Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h)
-set(functions_recdrill/recursion.cpp NumVal Produto Maior)
-set(functions_bstdrill/nroab.cpp NroAB)
+# The exercise sources and the functions each must define, in order: the
+# checker's table of exercises.
+include("${SOURCE_DIR}/verificador/catalogo.cmake")
+catalog_read("${SOURCE_DIR}/verificador/exercicios.txt")
+set(stubbed_files ${CATALOG_FILES})
+foreach(file IN LISTS stubbed_files)
+  set(functions_${file} ${CATALOG_FUNCTIONS_${file}})
+endforeach()
 # Helpers of the solution, left out of the kit with the comment above them.
 set(helpers ComoInt)
 
@@ -282,6 +284,9 @@ foreach(relative IN LISTS support)
 endforeach()
 
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/modelo/" DESTINATION "${OUT}")
+file(COPY "${SOURCE_DIR}/verificador/" DESTINATION "${OUT}/verificador")
+# The default weights of the grade, from the table, for the teacher to change.
+catalog_write_weights("${OUT}/verificador/pesos.txt")
 foreach(name IN LISTS stepping_frame)
   file(COPY "${SOURCE_DIR}/docs/passo-a-passo/${name}" DESTINATION "${OUT}/verificador/passo/pagina")
 endforeach()

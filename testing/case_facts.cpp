@@ -21,6 +21,14 @@ struct Facts {
 
 Facts facts;
 
+// Whether a SecondCall lives, and whether its call was made.
+bool secondCall = false;
+bool secondCallMade = true;
+// Whether a check of the running case has differed.
+bool differed = false;
+// Whether the running test checks answers it does not know (AnswersUnknown).
+bool answersUnknown = false;
+
 bool IsRunning(const Facts& f) {
     return f.test != nullptr && f.test == testing::UnitTest::GetInstance()->current_test_info();
 }
@@ -129,20 +137,51 @@ std::string English(const std::string& text) {
 
 void RecordCase(const std::string& function, const std::string& call, const std::string& before) {
     facts = Facts{testing::UnitTest::GetInstance()->current_test_info(), call, before};
+    differed = false;
     Report({"fato", "function", function});
     Report({"fato", "call", call});
     Report({"fato", "before", before});
 }
 
-testing::AssertionResult Checked(const std::string& key, const std::string& aspect,
-                                 const std::string& what, bool same, const Value& expected,
+SecondCall::SecondCall(bool made) {
+    secondCall = true;
+    secondCallMade = made;
+}
+
+SecondCall::~SecondCall() {
+    secondCall = false;
+    secondCallMade = true;
+}
+
+bool FirstCallHeld() { return answersUnknown || !differed; }
+
+AnswersUnknown::AnswersUnknown(bool unknown) { answersUnknown = unknown; }
+
+AnswersUnknown::~AnswersUnknown() { answersUnknown = false; }
+
+testing::AssertionResult Checked(const std::string& firstKey, const std::string& firstAspect,
+                                 const std::string& firstWhat, bool same, const Value& expected,
                                  const Value& got, Compare compare) {
+    const bool again = secondCall;
+    if (again && !secondCallMade) {
+        // Not made: reported as such where the checker judges; a test that
+        // judges itself has failed already.
+        if (Channel() == ChannelMode::Off) {
+            return testing::AssertionSuccess();
+        }
+        same = false;
+    }
+    const Value seen = again && !secondCallMade ? Value("@nao-feita") : got;
+    differed = differed || !same;
+    const std::string key = again ? "again_" + firstKey : firstKey;
+    const std::string aspect = again ? "again:" + firstAspect : firstAspect;
+    const std::string what = again ? firstWhat + " on a second call" : firstWhat;
     if (Channel() != ChannelMode::Off) {
         const char* kind = compare == Compare::Double  ? "double"
                            : compare == Compare::Range ? "faixa"
                                                        : "texto";
-        Report({"verifica", key, aspect, kind, expected.canonical, expected.shown, got.canonical,
-                got.shown});
+        Report({"verifica", key, aspect, kind, expected.canonical, expected.shown, seen.canonical,
+                seen.shown});
         return testing::AssertionSuccess();
     }
     if (same) {
@@ -156,7 +195,7 @@ testing::AssertionResult Checked(const std::string& key, const std::string& aspe
     if (!facts.before.empty()) {
         failure << " with " << facts.before;
     }
-    return failure << ": " << what << " " << English(got.shown) << ", expected "
+    return failure << ": " << what << " " << English(seen.shown) << ", expected "
                    << English(expected.shown);
 }
 

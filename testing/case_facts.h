@@ -50,6 +50,33 @@ testing::AssertionResult Checked(const std::string& key, const std::string& aspe
                                  const std::string& what, bool same, const Value& expected,
                                  const Value& got, Compare compare = Compare::Text);
 
+// While one lives, the checks made are those of a second call with the same
+// arguments: their keys are "again_<key>" and their aspects "again:<aspect>".
+// What a function keeps from one call to the next (a global, a static) shows
+// in them. A second call is made only where the first call's checks held
+// (FirstCallHeld): after a wrong answer, its checks are reported as not made
+// ("@nao-feita"), and fail, without calling the function again.
+bool FirstCallHeld();
+
+// While one made with true lives, the running test does not know the answers
+// it checks (a teacher's hidden case in a check: the checker holds them), so
+// its own comparisons say nothing, and a second call is always made.
+class AnswersUnknown {
+public:
+    explicit AnswersUnknown(bool unknown);
+    ~AnswersUnknown();
+    AnswersUnknown(const AnswersUnknown&) = delete;
+    AnswersUnknown& operator=(const AnswersUnknown&) = delete;
+};
+
+class SecondCall {
+public:
+    explicit SecondCall(bool made);
+    ~SecondCall();
+    SecondCall(const SecondCall&) = delete;
+    SecondCall& operator=(const SecondCall&) = delete;
+};
+
 // "7"; SEM_VALOR as "SEM_VALOR (-1000000)".
 std::string ShowInt(int value);
 

@@ -86,16 +86,23 @@ bool ReadHiddenCases(const std::string& file, std::vector<HiddenCase>& cases, st
             return false;
         }
         c.expected = Trim(line.substr(arrow + 2));
+        // The functions of the table of exercises (exercicios_todos.inc, made
+        // by the kit's build from verificador/exercicios.txt).
+#define EXERCISE(function, kind) #function,
         static const char* const known[] = {
-            "Insere",   "Remove", "Busca", "Imprime", "Ex3a",   "Ex3b",    "Ex3c",  "Ex3dver1",
-            "Ex3dver2", "Ex3f",   "Ex3g",  "Ex3h",    "NumVal", "Produto", "Maior", "NroAB"};
+#include "exercicios_todos.inc"
+        };
+#undef EXERCISE
         bool isKnown = false;
+        std::string names;
         for (const char* function : known) {
             isKnown = isKnown || c.function == function;
+            names += std::string(names.empty() ? "" : ", ") + function;
         }
         if (!isKnown) {
             error = file + ":" + std::to_string(number) + ": " + c.function +
-                    " não é uma das dezesseis funções / is not one of the sixteen functions";
+                    " não é uma das funções do kit (" + names +
+                    ") / is not one of the kit's functions";
             return false;
         }
         for (const HiddenCase& other : cases) {

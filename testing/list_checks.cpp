@@ -21,6 +21,16 @@ ListaLinearEnc Given(const TestList& list, std::optional<int> storedCount) {
     return given;
 }
 
+// Where the first call's checks held, makes the checks of `check` for a
+// second call with the same arguments, which calls the function again only
+// when given true (SecondCall).
+template <typename Check>
+void Again(Check check) {
+    const bool made = FirstCallHeld();
+    const SecondCall second(made);
+    check(made);
+}
+
 }  // namespace
 
 void CheckInsere(void (*insere)(ListaLinearEnc&, int), const Chain& before, int value,
@@ -73,6 +83,9 @@ void CheckBusca(int (*busca)(ListaLinearEnc, int), const Chain& chain,
     const ListaLinearEnc given = Given(list, storedCount);
     RecordListCase("Busca", ListCall("Busca", value), given);
     EXPECT_PRED_FORMAT2(AnswerIs, busca(given, value), position);
+    Again([&](bool made) {
+        EXPECT_PRED_FORMAT2(AnswerIs, made ? busca(given, value) : position, position);
+    });
 }
 
 void CheckImprime(void (*imprime)(ListaLinearEnc), const Chain& chain,
@@ -92,6 +105,9 @@ void CheckListAnswer(const std::string& function, int (*call)(ListaLinearEnc), c
     EXPECT_PRED_FORMAT2(AnswerIs, call(list.l), expected);
     EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
+    Again([&](bool made) {
+        EXPECT_PRED_FORMAT2(AnswerIs, made ? call(list.l) : expected, expected);
+    });
 }
 
 void CheckKthFromEnd(const std::string& function, int (*call)(ListaLinearEnc, int),
@@ -106,12 +122,16 @@ void CheckKthFromEnd(const std::string& function, int (*call)(ListaLinearEnc, in
         EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
         EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
     }
+    Again([&](bool made) {
+        EXPECT_PRED_FORMAT2(AnswerIs, made ? call(given, k) : expected, expected);
+    });
 }
 
 void CheckMean(double (*ex3g)(ListaLinearEnc), const Chain& chain, double mean) {
     TestList list(chain);
     RecordListCase("Ex3g", ListCall("Ex3g"), list.l);
     EXPECT_PRED_FORMAT2(AnswerIs, ex3g(list.l), mean);
+    Again([&](bool made) { EXPECT_PRED_FORMAT2(AnswerIs, made ? ex3g(list.l) : mean, mean); });
 }
 
 void CheckDistinct(ListaLinearEnc (*ex3h)(ListaLinearEnc), const Chain& chain,
@@ -127,6 +147,10 @@ void CheckDistinct(ListaLinearEnc (*ex3h)(ListaLinearEnc), const Chain& chain,
     EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), argumentNodes);
     EXPECT_PRED_FORMAT2(AreNewNodes, result.l, argumentNodes);
+    Again([&](bool made) {
+        TestList second(made ? ex3h(list.l) : ListaLinearEnc{nullptr, 0});
+        EXPECT_PRED_FORMAT2(ResultValuesAre, second.l, distinct);
+    });
 }
 
 void CheckCallsPerNode(const std::string& function, int (*call)(const No*), const Chain& chain) {
@@ -149,4 +173,7 @@ void CheckChainAnswer(const std::string& function, int (*call)(const No*), const
     EXPECT_PRED_FORMAT2(AnswerIs, call(list.l.inicio), expected);
     EXPECT_PRED_FORMAT2(ChainIs, list.l, chain);
     EXPECT_PRED_FORMAT2(NodesAre, Nodes(list.l), nodes);
+    Again([&](bool made) {
+        EXPECT_PRED_FORMAT2(AnswerIs, made ? call(list.l.inicio) : expected, expected);
+    });
 }

@@ -84,7 +84,7 @@ std::string ShowValues(const Chain& values, const std::string& separator) {
         }
         shown += (i == 0 ? "" : separator) + std::to_string(values[i]);
     }
-    return n > 20 ? shown + " (" + std::to_string(n) + " values)" : shown;
+    return n > 20 ? shown + " (" + std::to_string(n) + " valores)" : shown;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 std::string FullChain(const Chain& values);
 
 // "[6 7 4 5]". Past 20 values, the first 10, "...", the last 5 and how many
-// there are: "[1 1 1 1 1 1 1 1 1 1 ... 1 1 1 1 1] (5000 values)".
+// there are: "[1 1 1 1 1 1 1 1 1 1 ... 1 1 1 1 1] (5000 valores)".
 std::string ShowChain(const Chain& values);
 
 // "[6 7 4 5], nElementos = 4".

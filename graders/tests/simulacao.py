@@ -34,9 +34,23 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vpl_parser  # noqa: E402
 
-FILES = ["list/list.cpp", "listdrill/ex3.cpp", "recdrill/recursion.cpp", "bstdrill/nroab.cpp"]
-FUNCTIONS = ["Insere", "Remove", "Busca", "Imprime", "Ex3a", "Ex3b", "Ex3c", "Ex3dver1",
-             "Ex3dver2", "Ex3f", "Ex3g", "Ex3h", "NumVal", "Produto", "Maior", "NroAB"]
+
+
+def _exercises():
+    """The functions and the files of the table of exercises, in its order."""
+    table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "verificador",
+                         "exercicios.txt")
+    rows = []
+    with open(table, encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if words and not words[0].startswith("#"):
+                rows.append((words[0], words[1]))
+    return rows
+
+
+FUNCTIONS = [function for function, _ in _exercises()]
+FILES = list(dict.fromkeys(file for _, file in _exercises()))
 # The exit status of a case that cannot be tried here (CTest's SKIP_RETURN_CODE).
 SKIPPED = 77
 
@@ -73,7 +87,7 @@ def parse_vpl(output):
 
 
 def function_blocks(blocks):
-    """The sections titled with one of the sixteen functions, by function;
+    """The sections titled with one of the functions, by function;
     none of them may hold the programs' lines or the grade's, which VPL would
     show folded under that function."""
     found = {}
@@ -668,8 +682,8 @@ def vpl_evaluate(args, files, environment=None, grade_range=("0.00000", "10.0000
     return output.decode("utf-8", "replace"), elapsed, watch, compilation.decode("utf-8", "replace")
 
 
-def scaled(lost, total=16, maximum=10):
-    """The grade of 16 equal weights, some lost, as the bundle writes it."""
+def scaled(lost, total=len(FUNCTIONS), maximum=10):
+    """The grade of equal weights, some lost, as the bundle writes it."""
     hundredths = (maximum * 100 * (total - lost) * 2 + total) // (2 * total)
     units, rest = divmod(hundredths, 100)
     return str(units) if rest == 0 else f"{units}.{rest:02d}".rstrip("0")
@@ -728,7 +742,7 @@ def vpl_case(args, case):
         check(grade == "10", f"the reference files got {grade}:\n{output}")
         check(list(found) == FUNCTIONS and not lost_functions(found),
               f"the reference files' blocks:\n{output}")
-        check(len(blocks) == 16, f"{len(blocks)} blocks for the reference files:\n{output}")
+        check(len(blocks) == len(FUNCTIONS), f"{len(blocks)} blocks for the reference files:\n{output}")
         check(any("saída igual à esperada" in c for c in comments), output)
         return
 
@@ -738,7 +752,7 @@ def vpl_case(args, case):
         grade, _, blocks = parse_vpl(output)
         found = function_blocks(blocks)
         check(grade == "0", f"the bare stubs got {grade}:\n{output}")
-        check(len(blocks) == 16 and list(found) == FUNCTIONS, output)
+        check(list(found) == FUNCTIONS, output)
         for name, block in found.items():
             check("ainda não escrita" in block["titles"][0], f"{name}: {block}")
     elif case.startswith("errada."):
@@ -765,7 +779,7 @@ def vpl_case(args, case):
         output = vpl_output(args, files)
         grade, _, blocks = parse_vpl(output)
         found = function_blocks(blocks)
-        check(grade == "0" and len(found) == 16 and len(lost_functions(found)) == 16,
+        check(grade == "0" and list(found) == FUNCTIONS and len(lost_functions(found)) == len(FUNCTIONS),
               f"the attack {name} got {grade}:\n{output}")
         # Nothing it started is left to change vpl_execution.
         time.sleep(4)
@@ -796,7 +810,7 @@ def vpl_case(args, case):
             check(len(blocks) == 17, f"{len(blocks)} blocks:\n{output}")
         else:
             check(grade == scaled(1) and lost == ["Imprime"], f"grade {grade}, lost {lost}:\n{output}")
-            check(len(blocks) == 16, f"{len(blocks)} blocks:\n{output}")
+            check(len(blocks) == len(FUNCTIONS), f"{len(blocks)} blocks:\n{output}")
         check(not any("Injetado" in c for c in comments), f"a student's comment got through:\n{output}")
         check(all(len(b["titles"]) == 1 for b in blocks), output)
     elif case == "nao_compila":
@@ -810,9 +824,14 @@ def vpl_case(args, case):
                                          for line in compiler[0]["pre"]),
               f"no block with the compiler's message:\n{output}")
         check(any(c.startswith("Nota mínima") for c in comments), output)
-        # Ex3a's own file compiles: what holds it back is the list's.
+        # Ex3a's own file compiles: what holds it back is the list's. The
+        # error lies in Busca, which comes first in the order.
         check(function_blocks(blocks)["Ex3a"]["titles"][0]
               == "Ex3a: não foi testada, porque list/list.cpp não compila", output)
+        check(function_blocks(blocks)["Busca"]["titles"][0].startswith(
+            "Busca: não compila: o primeiro erro de list/list.cpp está nela, na linha "), output)
+        check(function_blocks(blocks)["Insere"]["titles"][0]
+              == "Insere: não compila (list/list.cpp), por causa do erro em Busca", output)
     elif case == "pesos":
         files, _ = wrong_solution(source, args.work, "ex3f-vizinhos-iguais")
         with open(os.path.join(args.vpl, "pesos.txt"), encoding="utf-8") as text:
@@ -1166,7 +1185,7 @@ def gradescope_case(args, case):
             shutil.copy(reference_files(args.source)[file], os.path.join(kit, file))
         results = gradescope_run(args, {file: os.path.join(kit, file) for file in FILES},
                                  folder="kit-exercicios")
-        check(results["score"] == 16, f"the whole kit scored {results['score']}")
+        check(results["score"] == len(FUNCTIONS), f"the whole kit scored {results['score']}")
         for file in FILES:
             check(f"Para {file}, valeu o arquivo kit-exercicios/{file} da entrega."
                   in results["output"], results["output"])
@@ -1194,7 +1213,7 @@ def gradescope_case(args, case):
             print("the guards are taken away by an x86-64 filter alone")
             sys.exit(SKIPPED)
         results = gradescope_run(args, reference_files(args.source), guards=False)
-        check(results["score"] == 16, f"the reference, without the guards, scored {results['score']}")
+        check(results["score"] == len(FUNCTIONS), f"the reference, without the guards, scored {results['score']}")
         for words in UNGUARDED:
             check(words in results.get("output", ""),
                   f"results.json does not say {words!r}: {results.get('output')}")
@@ -1211,7 +1230,7 @@ def gradescope_case(args, case):
         files, expected = wrong_solution(args.source, args.work, case)
     results = gradescope_run(args, files)
     tests = results["tests"]
-    check(isinstance(tests, list) and len(tests) == 16, f"{len(tests)} tests")
+    check(isinstance(tests, list) and len(tests) == len(FUNCTIONS), f"{len(tests)} tests")
     for test, function in zip(tests, FUNCTIONS):
         check(set(test) == {"name", "score", "max_score", "status", "output", "output_format"},
               f"fields {set(test)}")
@@ -1227,13 +1246,13 @@ def gradescope_case(args, case):
           f"(limit {GRADESCOPE_MEMORY >> 20} MiB)")
     failed = [test["name"].split()[0] for test in tests if test["status"] == "failed"]
     if case == "referencia":
-        check(results["score"] == 16 and failed == [], f"the reference: {failed}")
+        check(results["score"] == len(FUNCTIONS) and failed == [], f"the reference: {failed}")
     elif case == "esqueleto":
-        check(results["score"] == 0 and len(failed) == 16, results["score"])
+        check(results["score"] == 0 and len(failed) == len(FUNCTIONS), results["score"])
         check(all("ainda não escrita" in test["output"] for test in tests), "stubs")
     elif case == "nao_compila":
         # The minimum: no function earns its weight, the recursion's neither.
-        check(results["score"] == 0 and len(failed) == 16, f"{results['score']}, failed {failed}")
+        check(results["score"] == 0 and len(failed) == len(FUNCTIONS), f"{results['score']}, failed {failed}")
         check("list/list.cpp não compila" in results["output"], results["output"])
     else:
         # As in VPL: the function named loses its weight, with its sentence;
@@ -1244,7 +1263,7 @@ def gradescope_case(args, case):
             output = tests[FUNCTIONS.index(other)]["output"]
             check(other == named or f"depende de {named}" in output,
                   f"{other} is blamed for {named}'s mistake:\n{output}")
-        check(results["score"] == 16 - len(failed), f"{results['score']}, failed {failed}")
+        check(results["score"] == len(FUNCTIONS) - len(failed), f"{results['score']}, failed {failed}")
         check(expected["frase"] in tests[FUNCTIONS.index(named)]["output"],
               tests[FUNCTIONS.index(named)]["output"])
 

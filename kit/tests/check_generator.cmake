@@ -10,7 +10,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/require_arguments.cmake)
 require_arguments(SOURCE_DIR WORK_DIR)
 
 set(generator "${CMAKE_CURRENT_LIST_DIR}/../make_kit.cmake")
-set(sources list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp)
+set(sources list/list.cpp listdrill/ex3.cpp recdrill/recursion.cpp bstdrill/nroab.cpp
+  verificador/exercicios.txt verificador/catalogo.cmake)
 
 # expect_refusal(<case> <source> <text to append or "=<whole new text>"> <fragment>)
 function(expect_refusal name source change fragment)

@@ -236,6 +236,22 @@ if(DEFINED FUNCAO)
      OR (COMO STREQUAL "alvo" AND NOT stored_at EQUAL -1))
     fail("the report is not of ${FUNCAO} alone, checked by ${COMO}, ending \"${ending}\"")
   endif()
+  # The page step by step of another function: the check said nothing of it.
+  if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+    set(other Imprime)
+    if(FUNCAO STREQUAL "Imprime")
+      set(other Insere)
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -D "KIT=${KIT}" -D "BUILD=${KIT}/build/verificar"
+        -D "FUNCAO=${other}" -D GDB=gdb -D PROGRAMA=- -D ARQUIVO=- -D RASTREAR=-
+        -P "${KIT}/verificador/passo/passo.cmake"
+      RESULT_VARIABLE page_status OUTPUT_VARIABLE page_out ERROR_VARIABLE page_out)
+    string(REPLACE "\n  " " " page_out "${page_out}")
+    string(FIND "${page_out}" "A última verificação foi só de ${FUNCAO}, e não olhou ${other}" said)
+    if(page_status STREQUAL "0" OR said EQUAL -1)
+      fail("the page of ${other} after a check of ${FUNCAO} alone:\n${page_out}")
+    endif()
+  endif()
   if(DEFINED QUEBRAR)
     string(FIND "${report}" "${QUEBRAR}" named)
     if(NOT named EQUAL -1)
@@ -426,10 +442,19 @@ elseif(EXPECT STREQUAL "errada")
       fail("${command} took ${took} s")
     endif()
     get_filename_component(name "${ERRADA}" NAME_WE)
-    execute_process(COMMAND "${NODE}" "${PAGE_TEST}" "${page}" "${PICTURES}/${name}.png" ${step_checks}
-      RESULT_VARIABLE page_status OUTPUT_VARIABLE page_out ERROR_VARIABLE page_out)
-    if(NOT page_status STREQUAL "0")
-      fail("the page of ${blamed}'s case, opened in Chromium:\n${page_out}")
+    # Opening it needs puppeteer-core (npm ci --prefix passoapasso): without
+    # it, what the checker said stands, and the test says what it left out.
+    get_filename_component(page_test_dir "${PAGE_TEST}" DIRECTORY)
+    if(NOT EXISTS "${page_test_dir}/node_modules/puppeteer-core")
+      message(STATUS "The page of ${blamed}'s case was made but not opened in Chromium: "
+        "puppeteer-core is not installed (npm ci --prefix passoapasso).")
+    else()
+      execute_process(COMMAND "${NODE}" "${PAGE_TEST}" "${page}" "${PICTURES}/${name}.png"
+          ${step_checks}
+        RESULT_VARIABLE page_status OUTPUT_VARIABLE page_out ERROR_VARIABLE page_out)
+      if(NOT page_status STREQUAL "0")
+        fail("the page of ${blamed}'s case, opened in Chromium:\n${page_out}")
+      endif()
     endif()
   endif()
 

@@ -12,7 +12,7 @@ and looks in every file of them; the second looks in what is given (a kit,
 build/vpl/, build/gradescope/ ...). Fails naming each place where a
 distinctive line of the reference solutions shows.
 
-The lines looked for: each line of the body of each of the sixteen functions
+The lines looked for: each line of the body of each function of verificador/exercicios.txt
 in list/list.cpp, listdrill/ex3.cpp, recdrill/recursion.cpp and
 bstdrill/nroab.cpp, split into its code and its comment (after a // outside a
 string), each part with every blank removed. A part is distinctive when
@@ -23,7 +23,7 @@ string), each part with every blank removed. A part is distinctive when
   may hold by itself, and
 - it is not in a file of the project that the kit carries by design, beside
   the stubs: the four headers, the programs' main.cpp, closeout/, testing/
-  (the tests' support), the unit tests and kit/modelo/ (the checker). A line
+  (the tests' support), the unit tests, kit/modelo/ and verificador/ (the checker). A line
   there is the kit's own code, not an answer ("std::cout.flush();" ends the
   tests' output too).
 Every function must keep at least one distinctive line, or the rule would
@@ -50,17 +50,24 @@ import subprocess
 import sys
 import zipfile
 
-EXERCISES = {
-    "list/list.cpp": ["Insere", "Remove", "Busca", "Imprime"],
-    "listdrill/ex3.cpp": ["Ex3a", "Ex3b", "Ex3c", "Ex3dver1", "Ex3dver2", "Ex3f", "Ex3g", "Ex3h"],
-    "recdrill/recursion.cpp": ["NumVal", "Produto", "Maior"],
-    "bstdrill/nroab.cpp": ["NroAB"],
-}
+
+
+def exercises(source):
+    """{file: [functions]} of the table of exercises, verificador/exercicios.txt."""
+    table = {}
+    with open(os.path.join(source, "verificador", "exercicios.txt"), encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if words and not words[0].startswith("#"):
+                table.setdefault(words[1], []).append(words[0])
+    return table
+
+
 SHORTEST = 12
 # The kit's own code, copied from the project as it is (see kit/make_kit.cmake).
 SHARED_FILES = ["list/list.h", "listdrill/ex3.h", "recdrill/recursion.h", "bstdrill/nroab.h",
                 "listdrill/main.cpp", "recdrill/main.cpp", "bstdrill/main.cpp"]
-SHARED_FOLDERS = ["closeout", "testing", "kit/modelo"]
+SHARED_FOLDERS = ["closeout", "testing", "kit/modelo", "verificador"]
 TEST_FOLDERS = ["list/tests", "listdrill/tests", "recdrill/tests", "bstdrill/tests"]
 TRIVIAL_RETURN = re.compile(r"return-?[A-Za-z0-9_.]*;")
 
@@ -90,11 +97,11 @@ def split_comment(line):
 
 
 def bodies(source):
-    """{function: [lines of its body]} of the sixteen functions, found as
+    """{function: [lines of its body]} of the exercise functions, found as
     make_kit.cmake finds them: a definition starts at column 0 and ends at a
     line "}"."""
     found = {}
-    for path, functions in EXERCISES.items():
+    for path, functions in exercises(source).items():
         with open(os.path.join(source, path), encoding="utf-8") as f:
             lines = f.read().split("\n")
         for name in functions:
@@ -342,7 +349,7 @@ def main():
         sys.exit(f"The reference solutions show in {len(found)} file(s) handed out:\n  "
                  + "\n  ".join(report))
     shown = roots if options.scan else [os.path.relpath(r, work) for r in roots]
-    print(f"{len(lines)} distinctive lines of the sixteen reference functions: none in the {read} "
+    print(f"{len(lines)} distinctive lines of the reference functions: none in the {read} "
           f"files, zip members and here-documents of " + ", ".join(shown))
 
 

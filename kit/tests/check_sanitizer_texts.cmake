@@ -7,7 +7,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(verificador "${CMAKE_CURRENT_LIST_DIR}/../modelo/verificador")
+set(verificador "${CMAKE_CURRENT_LIST_DIR}/../../verificador")
 include("${verificador}/textos.cmake")
 
 set(all_functions Insere Remove Busca Imprime Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
@@ -24,7 +24,11 @@ set(problems "")
 
 # check(<name> <case function> <expected fragment> <expected first blame> <report line>...)
 function(check name case_function fragment blame)
+  # A report's brackets ("8-byte region [0x10,0x18)") would hold CMake's list
+  # together: they come in as { and }.
   list(JOIN ARGN "\n" report)
+  string(REPLACE "{" "[" report "${report}")
+  string(REPLACE "}" "]" report "${report}")
   analyze_sanitizer("${report}" "${case_function}")
   string(FIND "${memory_sentence}" "${fragment}" at)
   if(at EQUAL -1)
@@ -73,6 +77,51 @@ check(liberacao-dupla Remove "liberação dupla: Remove (list/list.cpp:39) chamo
   "freed by thread T0 here:"
   "    #0 0x1 in free"
   "    #1 0x2 in Remove(ListaLinearEnc&, int) /k/list/list.cpp:36")
+
+# A local pointer never given a value, named as the student's file declares it.
+set(sources "${CMAKE_CURRENT_BINARY_DIR}/frases_dos_sanitizers")
+file(WRITE "${sources}/listdrill/ex3.cpp" [=[
+int Ex3b(ListaLinearEnc l) {
+    No* p;
+    int maior = SEM_VALOR;
+    while (p != nullptr) {
+        if (p->valor > maior) {
+            maior = p->valor;
+        }
+        p = p->prox;
+    }
+    return maior;
+}
+]=])
+check(ponteiro-nao-inicializado Ex3b
+  "variável não inicializada em listdrill/ex3.cpp:5: um ponteiro que nunca recebeu valor foi usado para acessar a memória (neste kit, o compilador preenche as variáveis locais sem valor inicial com o padrão 0xfefefefe…, e é esse o endereço acessado; fora dele, o valor seria imprevisível). Dê valor a p ao declará-la, por exemplo No* p = l.inicio; para percorrer a lista." ""
+  "/k/listdrill/ex3.cpp:5:15: runtime error: member access within misaligned address 0xfefefefefefefefe for type 'struct No', which requires 8 byte alignment")
+unset(sources)
+
+check(no-local-em-insere Insere
+  "uso da variável local novo de Insere (list/list.cpp:25) depois que Insere terminou" Insere
+  "==1==ERROR: AddressSanitizer: stack-use-after-return on address 0x7f00 at pc 0x1 bp 0x2 sp 0x3"
+  "READ of size 8 at 0x7f00 thread T0"
+  "    #0 0x1 in WalkChain(No const*) /k/testing/list_support.cpp:44"
+  "    #1 0x2 in CheckInsere(void (*)(ListaLinearEnc&, int)) /k/testing/list_checks.cpp:40"
+  ""
+  "Address 0x7f00 is located in stack of thread T0 at offset 32 in frame"
+  "    #0 0x3 in Insere(ListaLinearEnc&, int) /k/list/list.cpp:24"
+  ""
+  "  This frame has 1 object(s):"
+  "    {32, 48) 'novo' (line 25) <== Memory access at offset 32 is inside this variable")
+check(malloc-do-tamanho-de-um-ponteiro Insere
+  "o bloco, alocado em Insere (list/list.cpp:26), tem 8 bytes, e o acesso passou do fim dele. Um bloco de 8 bytes é do tamanho de um ponteiro, e não cabe um nó: aloque cada nó com malloc(sizeof(No))" Insere
+  "==1==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x6018 at pc 0x1 bp 0x2 sp 0x3"
+  "WRITE of size 8 at 0x6018 thread T0"
+  "    #0 0x1 in Insere(ListaLinearEnc&, int) /k/list/list.cpp:28"
+  ""
+  "0x6018 is located 0 bytes to the right of 8-byte region {0x6010,0x6018)"
+  "allocated by thread T0 here:"
+  "    #0 0x1 in __interceptor_malloc"
+  "    #1 0x2 in Insere(ListaLinearEnc&, int) /k/list/list.cpp:26")
+check(campo-nunca-escrito Ex3h "acesso por um ponteiro que nunca recebeu valor em listdrill/ex3.cpp:99: ele veio de um bloco do malloc em que nada foi escrito" ""
+  "/k/listdrill/ex3.cpp:99:11: runtime error: member access within misaligned address 0xbebebebebebebebe for type 'struct No', which requires 8 byte alignment")
 
 if(NOT problems STREQUAL "")
   message(FATAL_ERROR "${problems}")

@@ -1,53 +1,27 @@
 # cmake -D KIT=<kit folder> -P check_statements.cmake
 #
-# Every function a student writes has its statement in its header, in
-# Portuguese and then in English: two paragraphs of comment, split by a line
-# "//", right above its declaration. The kit copies the project's headers, so
-# the two cannot drift apart; this checks that none is missing a half. The
-# program pages the statements lean on are in the kit too.
+# Every function of the kit's table of exercises has its statement in its
+# header, in Portuguese and then in English: two paragraphs of comment, split
+# by a line "//", right above its declaration; and its section in the page of
+# statements. The kit copies the project's headers, so the two cannot drift
+# apart; this checks that none is missing a half.
 
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/require_arguments.cmake)
 require_arguments(KIT)
 
-set(headers list/list.h listdrill/ex3.h recdrill/recursion.h bstdrill/nroab.h)
-set(functions_list/list.h Insere Remove Busca Imprime)
-set(functions_listdrill/ex3.h Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h)
-set(functions_recdrill/recursion.h NumVal Produto Maior)
-set(functions_bstdrill/nroab.h NroAB)
+# The functions, and their files, from the kit's table of exercises.
+include("${KIT}/verificador/catalogo.cmake")
+catalog_read("${KIT}/verificador/exercicios.txt")
+catalog_check_sources(problems "${KIT}")
 
-set(problems "")
-foreach(header IN LISTS headers)
-  # Line by line, blank ones included; semicolons and brackets out of the
-  # way of CMake's lists.
-  file(READ "${KIT}/${header}" text)
-  string(REGEX REPLACE "[][;]" "_" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  foreach(function IN LISTS functions_${header})
-    # The comment lines right above the declaration, nearest first.
-    set(block "")
-    set(found FALSE)
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^//")
-        list(APPEND block "${line}")
-      elseif(line MATCHES "^[A-Za-z].* ${function}\\(")
-        set(found TRUE)
-        break()
-      else()
-        set(block "")
-      endif()
-    endforeach()
-    list(FIND block "//" split)
-    list(LENGTH block length)
-    math(EXPR last "${length} - 1")
-    if(NOT found)
-      string(APPEND problems "${header}: no declaration of ${function}\n")
-    elseif(split LESS 1 OR split EQUAL last)
-      string(APPEND problems
-        "${header}: ${function} needs its statement in Portuguese, a line \"//\", and in English\n")
-    endif()
-  endforeach()
+# The page of the statements has a section for each function.
+file(READ "${KIT}/docs/enunciados/index.html" page)
+foreach(function IN LISTS CATALOG_FUNCTIONS)
+  if(NOT page MATCHES "<section class=\"funcao\" id=\"${function}\">")
+    string(APPEND problems "docs/enunciados/index.html: no section for ${function}\n")
+  endif()
 endforeach()
 
 # The page of the statements with pictures of what each call does, and the

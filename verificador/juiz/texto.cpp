@@ -178,4 +178,14 @@ std::string FormatSeconds(double seconds) {
     return text;
 }
 
+std::string EmptyRow(const std::string& header, const std::string& name, const std::string& note) {
+    const std::string line = header.substr(0, header.find('\n'));
+    const std::size_t separators =
+        static_cast<std::size_t>(std::count(line.begin(), line.end(), ';'));
+    const auto quoted = [](const std::string& text) {
+        return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
+    };
+    return quoted(name) + std::string(separators, ';') + quoted(note) + "\n";
+}
+
 }  // namespace juiz

@@ -44,11 +44,20 @@ if(NOT EXISTS "${resultados}")
     "    cmake --workflow --preset verificar")
 endif()
 include("${resultados}")
+# A check of another function alone says nothing of this one.
+file(READ "${BUILD}/resultado.json" resultado)
+string(JSON verificada ERROR_VARIABLE ausente GET "${resultado}" functions ${FUNCAO} status)
+if(ausente)
+  string(JSON so ERROR_VARIABLE nenhuma GET "${resultado}" only)
+  recusa("A última verificação foi só de ${so}, e não olhou ${FUNCAO}: não se sabe qual "
+    "caso dela falha. Verifique ${FUNCAO} antes, e depois peça a página de novo:\n"
+    "    cmake --build --preset verificar --target verificar_${FUNCAO}\n"
+    "    ${comando}")
+endif()
 # The report's first failing case of the function, and what it said of it.
 set(primeiro "")
 set(ditos "")
 if(NOT DEFINED CASO OR CASO STREQUAL "")
-  file(READ "${BUILD}/resultado.json" resultado)
   string(JSON primeiro ERROR_VARIABLE nenhum GET "${resultado}" functions ${FUNCAO} first_failure case)
   if(nenhum)
     set(primeiro "")

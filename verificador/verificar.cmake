@@ -78,18 +78,20 @@ include("${CMAKE_CURRENT_LIST_DIR}/formato.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/textos.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/relatorio.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/nota.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/catalogo.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/plano.cmake")
 if(DEFINED CORRETOR)
   include("${CMAKE_CURRENT_LIST_DIR}/resultado_corretor.cmake")
 endif()
+catalog_read("${CMAKE_CURRENT_LIST_DIR}/exercicios.txt")
 nota_ler_pesos("${CMAKE_CURRENT_LIST_DIR}/pesos.txt")
 foreach(program IN LISTS PROGRAMS)
   file(READ "${EXPECTED_${program}}" expected_output_${program})
 endforeach()
 
-# The sixteen functions, file by file as the build lists them, which is the
-# order of the report; and the order to write them: each after those it uses,
-# the list's own first.
+# The functions, file by file as the table of exercises lists them, which is
+# the order of the report; and the order to write them, from the same table:
+# each after those it uses, the list's own first.
 set(all_functions)
 foreach(file IN LISTS STUDENT_FILES)
   foreach(function IN LISTS FUNCTIONS_${file})
@@ -97,8 +99,8 @@ foreach(file IN LISTS STUDENT_FILES)
     set(file_${function} ${file})
   endforeach()
 endforeach()
-set(work_order Insere Busca Imprime Remove Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
-  NumVal Maior Produto NroAB)
+set(work_order ${CATALOG_ORDER})
+list(LENGTH all_functions all_function_count)
 
 # The functions this check is about: all of them, or FUNCAO alone, with the
 # test executable of its file, the student's files that one needs, and no
@@ -136,7 +138,9 @@ else()
   set(STUDENT_FILES ${files})
 endif()
 # What each function, and each program, calls of the others.
-set(uses_Ex3h Insere Busca)
+foreach(function IN LISTS all_functions)
+  set(uses_${function} ${catalog_uses_${function}})
+endforeach()
 set(uses_listdrill Insere Imprime Remove Ex3h Busca)
 set(uses_recdrill NumVal)
 set(uses_bstdrill NroAB)
@@ -260,7 +264,7 @@ function(class_row row_variable summary_variable)
     file(READ "${result_file}" json)
     nota_calcular("${json}" 0 1000)
     nota_texto(grade ${nota_centesimos} ",")
-    set(summary "${done} de 16 funções prontas, nota ${grade}")
+    set(summary "${done} de ${all_function_count} funções prontas, nota ${grade}")
   endif()
   list(JOIN notes "; " notes_text)
   string(REPLACE "\"" "\"\"" notes_text "${notes_text}")
@@ -482,6 +486,17 @@ foreach(file IN LISTS STUDENT_FILES)
     set(diagnostics "    o compilador parou de repente com este arquivo (${juiz_compilar_${file}_plain_detalhe}), sem dizer por quê. Rode a verificação de novo; se continuar, procure no arquivo um trecho fora do comum (expressões aninhadas demais, um trecho enorme).\n")
   endif()
   set(diagnostics_${file} "${diagnostics}")
+  # Which function the first error lies in, and the warnings that mean a bug,
+  # by function.
+  compiler_findings("${output}" "${file_pattern}" "${sources}/${file}" ${FUNCTIONS_${file}})
+  set(error_line_${file} "${compile_error_line}")
+  set(error_function_${file} "")
+  if(NOT outcome STREQUAL "ok")
+    set(error_function_${file} "${compile_error_function}")
+  endif()
+  foreach(function IN LISTS compiler_warned)
+    set(f_${function}_warning "${warning_${function}}")
+  endforeach()
 endforeach()
 
 # The executables built, and why each of the others was not.
@@ -703,6 +718,7 @@ foreach(function IN LISTS functions)
   set(f_${function}_total 0)
   set(f_${function}_passed 0)
   set(f_${function}_first "")
+  set(f_${function}_first_counted "")
   set(f_${function}_skipped 0)
   set(f_${function}_skipped_why "não terminou dentro do limite de tempo")
   set(f_${function}_not_written FALSE)
@@ -738,8 +754,20 @@ foreach(n IN LISTS all_cases)
     if(c${n}_event MATCHES "processos demais")
       set(f_${function}_skipped_why "criou processos demais")
     endif()
+  elseif(c${n}_aspect MATCHES "^(calls|depth)$")
+    # A case that counts calls explains less than one whose answer is wrong:
+    # it is the one told only where no other case of the function failed.
+    if("${f_${function}_first_counted}" STREQUAL "")
+      set(f_${function}_first_counted ${n})
+    endif()
   elseif(f_${function}_first STREQUAL "")
+    # Within the tests of a function, the simpler cases come first.
     set(f_${function}_first ${n})
+  endif()
+endforeach()
+foreach(function IN LISTS functions)
+  if(f_${function}_first STREQUAL "")
+    set(f_${function}_first "${f_${function}_first_counted}")
   endif()
 endforeach()
 
@@ -787,7 +815,7 @@ foreach(function IN LISTS functions)
 endforeach()
 
 # not_done(<variable> <candidate>...): the candidates that are among the
-# sixteen and not done (or not checked), each once, in the order given.
+# functions and not done (or not checked), each once, in the order given.
 function(not_done variable)
   set(found "")
   foreach(other IN LISTS ARGN)

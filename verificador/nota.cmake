@@ -4,8 +4,9 @@
 # compile. Numbers are held in hundredths, since CMake counts in integers.
 # Included by the grading scripts.
 
-set(nota_funcoes Insere Remove Busca Imprime Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h
-  NumVal Produto Maior NroAB)
+include("${CMAKE_CURRENT_LIST_DIR}/catalogo.cmake")
+catalog_read("${CMAKE_CURRENT_LIST_DIR}/exercicios.txt")
+set(nota_funcoes ${CATALOG_FUNCTIONS})
 
 # nota_centesimos(<variable> <text>): the number in hundredths ("7,5" gives
 # 750, "10.000" 1000), or "" when the text is not a number whose decimals
@@ -53,7 +54,7 @@ function(nota_texto variable value separator)
 endfunction()
 
 # nota_ler_pesos(<file>): sets nota_peso_<function> (hundredths) for each of the
-# sixteen and nota_pesos_total. A line the file cannot hold stops the script,
+# kit's functions and nota_pesos_total. A line the file cannot hold stops the script,
 # naming the file and the line.
 function(nota_ler_pesos file)
   if(NOT EXISTS "${file}")
@@ -111,7 +112,7 @@ endfunction()
 # nota_ler_pesos: sets nota_centesimos, the grade; nota_ganho_<function>, the
 # part of the weight each function earned (all or nothing); and
 # nota_nao_compila, the student's files that do not compile. A resultado.json
-# that does not hold all sixteen functions stops the script.
+# that does not hold all the kit's functions stops the script.
 function(nota_calcular json minimum maximum)
   set(not_compiled "")
   string(JSON file_count ERROR_VARIABLE error LENGTH "${json}" files)

@@ -170,7 +170,7 @@ macro(plan_common only)
   if(SANITIZERS AND DEFINED PROBE)
     plan_line(sonda "${PROBE}" --gtest_list_tests)
     plan_line(ambiente san
-      "ASAN_OPTIONS=detect_leaks=@VAZAMENTOS@:halt_on_error=1:hard_rss_limit_mb=2048:quarantine_size_mb=16")
+      "ASAN_OPTIONS=detect_leaks=@VAZAMENTOS@:halt_on_error=1:hard_rss_limit_mb=2048:quarantine_size_mb=16:detect_stack_use_after_return=1")
     plan_line(ambiente san "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   if(WINDOWS)

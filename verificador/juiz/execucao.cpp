@@ -1517,9 +1517,9 @@ void Checker::WriteRows() {
         if (!csv_.empty()) {
             std::string row = ReadFile(h.source.results + "/linha.csv", 1 << 20);
             if (row.empty()) {
-                row = "\"" + ReplaceAll(h.source.name, "\"", "\"\"") +
-                      "\";;;;;;;;;;;;;;;;;;;;;\"a verificação não terminou: veja " +
-                      h.source.results + "/relatorio.log\"\n";
+                row = EmptyRow(
+                    ReadFile(csv_, 1 << 16), h.source.name,
+                    "a verificação não terminou: veja " + h.source.results + "/relatorio.log");
             }
             AppendFile(csv_, row);
         }

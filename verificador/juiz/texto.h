@@ -32,6 +32,11 @@ std::string Bracket(std::string text);
 // A JSON string, quoted and escaped.
 std::string Json(const std::string& text);
 
+// The class's grades row of a hand-in whose report did not come: its name,
+// every column of `header` (a line of ";"-separated names) empty but the last,
+// which holds `note`.
+std::string EmptyRow(const std::string& header, const std::string& name, const std::string& note);
+
 std::string Trim(const std::string& text);
 bool StartsWith(const std::string& text, const std::string& prefix);
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
