@@ -4,8 +4,10 @@
 Every link of every Markdown page of the project (the READMEs, docs/, kit/...)
 to another file of the project must resolve: the file exists and, where the
 link names a heading of a Markdown page (page.md#heading), the page has that
-heading, with the anchor GitHub makes of it. Links to the web, and anchors of
-HTML pages (the stepping page's #cena=...), are not followed. Prints each
+heading, with the anchor GitHub makes of it. A page of kit/modelo/ is read as
+the kit lays it out, from the kit's root, where the project's docs/enunciados/
+goes too. Links to the web, and anchors of HTML pages (the stepping page's
+#cena=...), are not followed. Prints each
 broken link, with its page and line, and ends with status 1 if there is any.
 """
 
@@ -77,8 +79,15 @@ def main():
                 checked += 1
                 path, _, fragment = target.partition("#")
                 where = os.path.relpath(page, root) + f":{number}"
+                folder = os.path.dirname(page)
+                # kit/modelo/ is laid out as the kit's root, and the kit takes
+                # the rest of what its pages name (docs/enunciados/...) from
+                # the project's root.
+                model = os.path.join(root, "kit", "modelo")
+                if os.path.commonpath([folder, model]) == model:
+                    folder = os.path.join(root, os.path.relpath(folder, model))
                 resolved = page if path == "" else os.path.normpath(
-                    os.path.join(os.path.dirname(page), unquote(path)))
+                    os.path.join(folder, unquote(path)))
                 if not os.path.exists(resolved):
                     broken.append(f"{where}: {target}: no file {os.path.relpath(resolved, root)}")
                     continue
