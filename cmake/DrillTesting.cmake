@@ -209,3 +209,18 @@ function(_drill_add_install_test)
   set_tests_properties(drills.install PROPERTIES LABELS install)
 endfunction()
 drill_at_end(_drill_add_install_test)
+
+# drills.links: every link of the project's Markdown pages to another of its
+# files resolves, headings included (check_links.py). Where there is a Python 3.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME drills.links
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_links.py ${PROJECT_SOURCE_DIR})
+  set_tests_properties(drills.links PROPERTIES LABELS docs)
+  # drills.trechos: the lines the teacher's page shows of the example hidden
+  # cases and of the weights are those files' lines (check_excerpts.py).
+  add_test(NAME drills.trechos
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_excerpts.py ${PROJECT_SOURCE_DIR}
+      ${PROJECT_SOURCE_DIR}/docs/exercicios-professor.md)
+  set_tests_properties(drills.trechos PROPERTIES LABELS docs)
+endif()

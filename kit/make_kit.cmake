@@ -48,7 +48,9 @@ set(copied
 # pictures of what each function's calls do (made by enunciados/). The
 # program pages, the performance page, and the stepping page's scenes and
 # pictures show the reference solutions' code, and stay out; the stepping
-# page's frame goes to verificador/passo/pagina/ (below).
+# page's frame goes to verificador/passo/pagina/ (below). The kit's README
+# comes with kit/modelo/, beside LEIA-ME.html, the same text as a page that
+# opens with a double click (made by enunciados/leiame.mjs).
 set(copied_docs docs/enunciados/index.html docs/enunciados/*.svg)
 # The stepping page's frame, from which verificador/passo/passo.cmake makes
 # the page of a case of the student's own code: not a page to open by itself,

@@ -351,9 +351,14 @@ def shown_in_page(source, name, output):
     with open(os.path.join(source, TEACHERS_PAGE), encoding="utf-8") as text:
         page = text.read()
     marker = f"<!-- saída do vpl_execution: {name} -->\n```\n"
-    if marker not in page:
-        return
-    shown = page.split(marker, 1)[1].split("\n```", 1)[0]
+    # Each language's section shows it.
+    for after in page.split(marker)[1:]:
+        shown_matches(after.split("\n```", 1)[0], output)
+
+
+def shown_matches(shown, output):
+    """The lines shown, in segments split at "...", are the output's, in
+    order: the first segment its start and the last its end."""
     lines = output.rstrip("\n").split("\n")
     segments = [segment.split("\n") for segment in ("\n" + shown + "\n").split("\n...\n")]
     segments = [[line for line in segment if line] for segment in segments]
