@@ -223,4 +223,9 @@ if(Python3_Interpreter_FOUND)
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_excerpts.py ${PROJECT_SOURCE_DIR}
       ${PROJECT_SOURCE_DIR}/docs/exercicios-professor.md)
   set_tests_properties(drills.trechos PROPERTIES LABELS docs)
+  # drills.contagens: where a page says how many functions a student writes,
+  # the number is that of the table of exercises (check_counts.py).
+  add_test(NAME drills.contagens
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_counts.py ${PROJECT_SOURCE_DIR})
+  set_tests_properties(drills.contagens PROPERTIES LABELS docs)
 endif()

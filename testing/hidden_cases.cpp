@@ -47,6 +47,20 @@ void SplitWord(const std::string& text, std::string& word, std::string& rest) {
     rest = space == std::string::npos ? "" : Trim(text.substr(space));
 }
 
+// The functions of the table of exercises (exercicios_todos.inc, made by the
+// kit's build from verificador/exercicios.txt). A build without it, the
+// one-command fallback where there is no CMake, reads no hidden cases.
+const std::vector<std::string>& KnownFunctions() {
+    static const std::vector<std::string> known = {
+#if __has_include("exercicios_todos.inc")
+#define EXERCISE(function, kind) #function,
+#include "exercicios_todos.inc"
+#undef EXERCISE
+#endif
+    };
+    return known;
+}
+
 }  // namespace
 
 void SetHiddenCases(std::vector<HiddenCase> cases) { registered = std::move(cases); }
@@ -86,18 +100,11 @@ bool ReadHiddenCases(const std::string& file, std::vector<HiddenCase>& cases, st
             return false;
         }
         c.expected = Trim(line.substr(arrow + 2));
-        // The functions of the table of exercises (exercicios_todos.inc, made
-        // by the kit's build from verificador/exercicios.txt).
-#define EXERCISE(function, kind) #function,
-        static const char* const known[] = {
-#include "exercicios_todos.inc"
-        };
-#undef EXERCISE
         bool isKnown = false;
         std::string names;
-        for (const char* function : known) {
+        for (const std::string& function : KnownFunctions()) {
             isKnown = isKnown || c.function == function;
-            names += std::string(names.empty() ? "" : ", ") + function;
+            names += (names.empty() ? "" : ", ") + function;
         }
         if (!isKnown) {
             error = file + ":" + std::to_string(number) + ": " + c.function +

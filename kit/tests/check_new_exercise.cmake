@@ -130,7 +130,11 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --build --preset verificar
   WORKING_DIRECTORY "${kit}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 file(READ "${kit}/build/verificar/relatorio.txt" report)
 file(READ "${kit}/build/verificar/resultado.json" result)
-if(NOT status STREQUAL "0" OR NOT report MATCHES "Resultado: tudo certo! As 17 funções")
+# Every function of the copy's table, the new one too.
+include("${copy}/verificador/catalogo.cmake")
+catalog_read("${copy}/verificador/exercicios.txt")
+list(LENGTH CATALOG_FUNCTIONS count)
+if(NOT status STREQUAL "0" OR NOT report MATCHES "Resultado: tudo certo! As ${count} funções")
   fail("the kit's check of the reference files:\n${output}")
 endif()
 # Its cases: the rows of the page's table, and the hidden one.
