@@ -215,17 +215,17 @@ drill_at_end(_drill_add_install_test)
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(Python3_Interpreter_FOUND)
   add_test(NAME drills.links
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_links.py ${PROJECT_SOURCE_DIR})
+    COMMAND "${Python3_EXECUTABLE}" ${CMAKE_CURRENT_LIST_DIR}/check_links.py ${PROJECT_SOURCE_DIR})
   set_tests_properties(drills.links PROPERTIES LABELS docs)
   # drills.trechos: the lines the teacher's page shows of the example hidden
   # cases and of the weights are those files' lines (check_excerpts.py).
   add_test(NAME drills.trechos
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_excerpts.py ${PROJECT_SOURCE_DIR}
+    COMMAND "${Python3_EXECUTABLE}" ${CMAKE_CURRENT_LIST_DIR}/check_excerpts.py ${PROJECT_SOURCE_DIR}
       ${PROJECT_SOURCE_DIR}/docs/exercicios-professor.md)
   set_tests_properties(drills.trechos PROPERTIES LABELS docs)
   # drills.contagens: where a page says how many functions a student writes,
   # the number is that of the table of exercises (check_counts.py).
   add_test(NAME drills.contagens
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_counts.py ${PROJECT_SOURCE_DIR})
+    COMMAND "${Python3_EXECUTABLE}" ${CMAKE_CURRENT_LIST_DIR}/check_counts.py ${PROJECT_SOURCE_DIR})
   set_tests_properties(drills.contagens PROPERTIES LABELS docs)
 endif()
