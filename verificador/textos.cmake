@@ -218,7 +218,8 @@ function(hint_for variable function aspect expected got before)
       set(hint "O prox do nó novo aponta para ele mesmo: guarde l.inicio no prox do nó novo antes de mudar l.inicio para ele.")
     endif()
 
-  elseif(aspect MATCHES "^(chain|nodes)$" AND function MATCHES "^(Busca|Imprime|Ex3|NumVal|Produto|Maior)")
+  elseif(aspect MATCHES "^(chain|nodes)$"
+         AND NOT "${catalog_kind_${function}}" MATCHES "^(insert|remove|tree_count)$")
     set(hint "${function} só lê a lista: não pode mudar nenhum nó, nem l.inicio.")
 
   elseif(function STREQUAL "Imprime" AND aspect STREQUAL "answer")
@@ -392,13 +393,14 @@ function(hint_for variable function aspect expected got before)
       set(hint "O ponteiro de trás começa no primeiro nó e o da frente k nós adiante; os dois andam juntos até o da frente passar do último nó, e o de trás nunca passa do último.")
     elseif(function STREQUAL "Ex3dver1")
       set(hint "O percurso nunca passa do último nó, mesmo quando nElementos indica mais nós do que existem.")
-    elseif(function MATCHES "^(NumVal|Produto|Maior)$")
+    elseif("${catalog_kind_${function}}" STREQUAL "chain_to_int")
       set(hint "A cadeia vazia (p == nullptr) é o caso base: responda sem olhar p->prox.")
     elseif(function STREQUAL "Remove" AND removes_the_first)
       set(hint "O valor está no primeiro nó, que não tem anterior (o anterior é nullptr): nesse caso, Remove deve fazer l.inicio apontar para o nó seguinte.")
-    elseif(function MATCHES "^Ex3|^(Busca|Imprime|Remove)$" AND before_length EQUAL 0)
+    elseif(NOT "${catalog_kind_${function}}" MATCHES "^(insert|chain_to_int|tree_count)$"
+           AND before_length EQUAL 0)
       set(hint "Numa lista vazia, l.inicio é nullptr: antes de cada p->, confira se p não é nullptr.")
-    elseif(function MATCHES "^Ex3|^(Busca|Imprime|Remove)$")
+    elseif(NOT "${catalog_kind_${function}}" MATCHES "^(insert|chain_to_int|tree_count)$")
       set(hint "Depois do último nó vem nullptr: antes de cada p->, confira se p não é nullptr.")
     endif()
 
@@ -514,6 +516,7 @@ function(analyze_sanitizer report case_function)
   set(local_owner "")
   set(local_file "")
   set(never_written FALSE)
+  set(recursive_call "")
   set(leak_bytes "")
   set(leak_blocks "")
   foreach(part access freed allocated)
@@ -603,6 +606,10 @@ function(analyze_sanitizer report case_function)
           set(own_${section} FALSE)
           # The first line of the student's where it happened.
           set(line_${section} "${student_file}:${frame_line}")
+        elseif(section STREQUAL "access" AND recursive_call STREQUAL ""
+               AND frame_function STREQUAL callee_access)
+          # The same function called by itself: the line of its recursive call.
+          set(recursive_call "${student_file}:${frame_line}")
         endif()
         # The function under test's own file comes first: a function it
         # calls (Busca, in Ex3h) is where the error showed, not its cause.
@@ -715,6 +722,10 @@ function(analyze_sanitizer report case_function)
     set(sentence "acesso por um ponteiro que nunca recebeu valor${in_access}: ele veio de um bloco do malloc em que nada foi escrito (o malloc não zera a memória; aqui ela vem preenchida com 0xbe, e é esse o endereço usado). Dê valor a cada campo de um nó novo, como novo->prox, logo depois do malloc.")
   elseif(kind STREQUAL "SEGV")
     set(sentence "acesso a um endereço inválido${in_access}: um ponteiro não inicializado, ou de um nó já liberado?")
+  elseif(kind STREQUAL "stack-overflow" AND NOT recursive_call STREQUAL "")
+    # The first frame is the function's entry; the line to look at is the
+    # call that made it again.
+    set(sentence "estouro da pilha em ${callee_access} (${recursive_call}, na chamada recursiva): a recursão não para. Falta o caso base, ou a chamada recursiva não avança?")
   elseif(kind STREQUAL "stack-overflow")
     set(sentence "estouro da pilha${in_access}: a recursão não para. Falta o caso base, ou a chamada recursiva não avança?")
   elseif(kind MATCHES "buffer-overflow" AND NOT region_size STREQUAL "")

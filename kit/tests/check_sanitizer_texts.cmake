@@ -18,6 +18,9 @@ endforeach()
 foreach(function Ex3a Ex3b Ex3c Ex3dver1 Ex3dver2 Ex3f Ex3g Ex3h)
   set(file_${function} listdrill/ex3.cpp)
 endforeach()
+foreach(function NumVal Produto Maior)
+  set(file_${function} recdrill/recursion.cpp)
+endforeach()
 
 set(frame_support "    #3 0x5 in CheckDistinct(ListaLinearEnc (*)(ListaLinearEnc)) /k/testing/list_checks.cpp:123")
 set(problems "")
@@ -97,6 +100,12 @@ check(ponteiro-nao-inicializado Ex3b
   "variável não inicializada em listdrill/ex3.cpp:5: um ponteiro que nunca recebeu valor foi usado para acessar a memória (neste kit, o compilador preenche as variáveis locais sem valor inicial com o padrão 0xfefefefe…, e é esse o endereço acessado; fora dele, o valor seria imprevisível). Dê valor a p ao declará-la, por exemplo No* p = l.inicio; para percorrer a lista." ""
   "/k/listdrill/ex3.cpp:5:15: runtime error: member access within misaligned address 0xfefefefefefefefe for type 'struct No', which requires 8 byte alignment")
 unset(sources)
+
+check(estouro-da-pilha Maior "estouro da pilha em Maior (recdrill/recursion.cpp:23, na chamada recursiva)" Maior
+  "==1==ERROR: AddressSanitizer: stack-overflow on address 0x7ffc (pc 0x1 bp 0x2 sp 0x3 T0)"
+  "    #0 0x1 in Maior(No const*) /k/recdrill/recursion.cpp:19"
+  "    #1 0x2 in Maior(No const*) /k/recdrill/recursion.cpp:23"
+  "    #2 0x2 in Maior(No const*) /k/recdrill/recursion.cpp:23")
 
 check(no-local-em-insere Insere
   "uso da variável local novo de Insere (list/list.cpp:25) depois que Insere terminou" Insere
