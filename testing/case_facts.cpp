@@ -21,9 +21,10 @@ struct Facts {
 
 Facts facts;
 
-// Whether a SecondCall lives, and whether its call was made.
-bool secondCall = false;
-bool secondCallMade = true;
+// The call the checks are of: the first, or a second one (SecondCall), made
+// or not.
+enum class CallChecked { First, SecondMade, SecondNotMade };
+CallChecked callChecked = CallChecked::First;
 // Whether a check of the running case has differed.
 bool differed = false;
 // Whether the running test checks answers it does not know (AnswersUnknown).
@@ -144,14 +145,10 @@ void RecordCase(const std::string& function, const std::string& call, const std:
 }
 
 SecondCall::SecondCall(bool made) {
-    secondCall = true;
-    secondCallMade = made;
+    callChecked = made ? CallChecked::SecondMade : CallChecked::SecondNotMade;
 }
 
-SecondCall::~SecondCall() {
-    secondCall = false;
-    secondCallMade = true;
-}
+SecondCall::~SecondCall() { callChecked = CallChecked::First; }
 
 bool FirstCallHeld() { return answersUnknown || !differed; }
 
@@ -162,8 +159,9 @@ AnswersUnknown::~AnswersUnknown() { answersUnknown = false; }
 testing::AssertionResult Checked(const std::string& firstKey, const std::string& firstAspect,
                                  const std::string& firstWhat, bool same, const Value& expected,
                                  const Value& got, Compare compare) {
-    const bool again = secondCall;
-    if (again && !secondCallMade) {
+    const bool again = callChecked != CallChecked::First;
+    const bool notMade = callChecked == CallChecked::SecondNotMade;
+    if (notMade) {
         // Not made: reported as such where the checker judges; a test that
         // judges itself has failed already.
         if (Channel() == ChannelMode::Off) {
@@ -171,7 +169,7 @@ testing::AssertionResult Checked(const std::string& firstKey, const std::string&
         }
         same = false;
     }
-    const Value seen = again && !secondCallMade ? Value("@nao-feita") : got;
+    const Value seen = notMade ? Value("@nao-feita") : got;
     differed = differed || !same;
     const std::string key = again ? "again_" + firstKey : firstKey;
     const std::string aspect = again ? "again:" + firstAspect : firstAspect;

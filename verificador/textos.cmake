@@ -862,29 +862,37 @@ function(program_not_run_text variable functions)
   set(${variable} "não foi rodado: ${names} ${what} nos testes de unidade." PARENT_SCOPE)
 endfunction()
 
-# function_at_line(<variable> <source file> <line> <function>...): the one of
-# the functions whose definition (a line at column 0 that names it before a
-# "(") is the last to start at or before the line; "" where none does, or the
-# file cannot be read. Read after the runner, like everything of the
-# student's: it only says where a line of the student's own file lies.
-function(function_at_line variable path line_number)
-  set(found "")
+# source_lines(<variable> <source file>): the lines of a student's file, as
+# lines() holds them, or "" where it cannot be read. Read after the runner,
+# like everything of the student's: it only says where a line of the
+# student's own file lies, and what it declares.
+function(source_lines variable path)
+  set(result "")
   if(EXISTS "${path}")
     file(READ "${path}" text LIMIT 1000000)
-    lines("${text}" source_lines)
-    set(number 0)
-    foreach(line IN LISTS source_lines)
-      math(EXPR number "${number} + 1")
-      if(number GREATER line_number)
-        break()
-      endif()
-      foreach(function IN LISTS ARGN)
-        if(line MATCHES "^[A-Za-z].*[ *&]${function} *\\(")
-          set(found ${function})
-        endif()
-      endforeach()
-    endforeach()
+    lines("${text}" result)
   endif()
+  set(${variable} "${result}" PARENT_SCOPE)
+endfunction()
+
+# function_at_line(<variable> <lines> <line> <function>...): of the
+# functions, the one whose definition (a line at column 0 that names it
+# before a "(") is the last to start at or before the line, in <lines>, the
+# name of a variable source_lines() set; "" where none does.
+function(function_at_line variable lines_variable line_number)
+  set(found "")
+  set(number 0)
+  foreach(line IN LISTS ${lines_variable})
+    math(EXPR number "${number} + 1")
+    if(number GREATER line_number)
+      break()
+    endif()
+    foreach(function IN LISTS ARGN)
+      if(line MATCHES "^[A-Za-z].*[ *&]${function} *\\(")
+        set(found ${function})
+      endif()
+    endforeach()
+  endforeach()
   set(${variable} "${found}" PARENT_SCOPE)
 endfunction()
 
@@ -899,6 +907,7 @@ endfunction()
 # "<file>(<line>): warning C4706: ...".
 function(compiler_findings output file_pattern path)
   set(functions ${ARGN})
+  source_lines(student_lines "${path}")
   # MSVC writes Windows paths.
   string(REPLACE "/" "[/\\]" file_pattern "${file_pattern}")
   lines("${output}" output_lines)
@@ -938,7 +947,7 @@ function(compiler_findings output file_pattern path)
     if(sentence STREQUAL "")
       continue()
     endif()
-    function_at_line(function "${path}" ${number} ${functions})
+    function_at_line(function student_lines ${number} ${functions})
     if(NOT function STREQUAL "" AND NOT function IN_LIST warned)
       list(APPEND warned ${function})
       set(warning_${function} "aviso do compilador na linha ${number}: ${sentence}" PARENT_SCOPE)
@@ -946,7 +955,7 @@ function(compiler_findings output file_pattern path)
   endforeach()
   set(error_function "")
   if(NOT error_line STREQUAL "")
-    function_at_line(error_function "${path}" ${error_line} ${functions})
+    function_at_line(error_function student_lines ${error_line} ${functions})
   endif()
   set(compile_error_line "${error_line}" PARENT_SCOPE)
   set(compile_error_function "${error_function}" PARENT_SCOPE)
@@ -959,9 +968,8 @@ endfunction()
 # declaration shows.
 function(uninitialised_example variable path line_number)
   set(example "")
-  if(EXISTS "${path}")
-    file(READ "${path}" text LIMIT 1000000)
-    lines("${text}" source_lines)
+  source_lines(source_lines "${path}")
+  if(NOT source_lines STREQUAL "")
     list(LENGTH source_lines count)
     if(line_number GREATER 0 AND NOT line_number GREATER count)
       math(EXPR index "${line_number} - 1")
