@@ -178,8 +178,12 @@ testing::AssertionResult Checked(const std::string& firstKey, const std::string&
         const char* kind = compare == Compare::Double  ? "double"
                            : compare == Compare::Range ? "faixa"
                                                        : "texto";
-        Report({"verifica", key, aspect, kind, expected.canonical, expected.shown, seen.canonical,
-                seen.shown});
+        // In a check, the checker holds what each check expects (the manifest):
+        // what the case sends is what it got, and nothing the student's code
+        // could copy into it, were it to catch the record on its way out.
+        const bool run = Channel() == ChannelMode::Run;
+        Report({"verifica", key, aspect, kind, run ? "" : expected.canonical,
+                run ? "" : expected.shown, seen.canonical, seen.shown});
         return testing::AssertionSuccess();
     }
     if (same) {
