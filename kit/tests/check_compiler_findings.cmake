@@ -105,13 +105,23 @@ function(expect name output error_line error_function)
 endfunction()
 
 expect(gcc "${gcc}" 27 Ex3g "Ex3b=14:${assignment}" "Ex3c=24:${no_return}"
-  "Ex3a=7:conta é usada antes de receber um valor.")
+  "Ex3a=7:a variável conta é usada antes de receber um valor.")
 expect(clang "${clang}" 27 Ex3g "Ex3b=14:${assignment}" "Ex3c=24:${no_return}"
-  "Ex3a=7:conta é usada antes de receber um valor.")
+  "Ex3a=7:a variável conta é usada antes de receber um valor.")
 expect(msvc "${msvc}" 27 Ex3g "Ex3b=14:${assignment}" "Ex3c=24:${no_return}"
-  "Ex3a=7:conta é usada antes de receber um valor.")
+  "Ex3a=7:a variável conta é usada antes de receber um valor.")
 expect(elsewhere "${elsewhere}" 1 "")
 expect(clean "" "" "")
+# A source line the compiler echoes below a message is no message.
+expect(echoed "    5 |     // listdrill/ex3.cpp:14:1: error: nada\n" "" "")
+
+# Lines ending in a backslash (a macro that goes on) still count one each.
+file(READ "${source}" text)
+file(WRITE "${source}" "#define DOBRO(x) \\\n    ((x) \\\n    * \\\n    2)\n${text}")
+expect(continued [=[
+listdrill/ex3.cpp:18:22: warning: using the result of an assignment as a condition without parentheses [-Wparentheses]
+listdrill/ex3.cpp:21:12: error: something in Ex3b's last return
+]=] 21 Ex3b "Ex3b=18:${assignment}")
 
 if(NOT problems STREQUAL "")
   message(FATAL_ERROR "${problems}")

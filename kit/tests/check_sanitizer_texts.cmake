@@ -97,7 +97,7 @@ int Ex3b(ListaLinearEnc l) {
 }
 ]=])
 check(ponteiro-nao-inicializado Ex3b
-  "variável não inicializada em listdrill/ex3.cpp:5: um ponteiro que nunca recebeu valor foi usado para acessar a memória (neste kit, o compilador preenche as variáveis locais sem valor inicial com o padrão 0xfefefefe…, e é esse o endereço acessado; fora dele, o valor seria imprevisível). Dê valor a p ao declará-la, por exemplo No* p = l.inicio; para percorrer a lista." ""
+  "variável não inicializada em listdrill/ex3.cpp:5: um ponteiro que nunca recebeu valor foi usado para acessar a memória (neste kit, o compilador preenche as variáveis locais sem valor inicial com o padrão 0xfefefefe…, e é esse o endereço acessado; fora dele, o valor seria imprevisível). Dê um valor inicial à variável p já na declaração, por exemplo: No* p = l.inicio; para percorrer a lista." ""
   "/k/listdrill/ex3.cpp:5:15: runtime error: member access within misaligned address 0xfefefefefefefefe for type 'struct No', which requires 8 byte alignment")
 unset(sources)
 
@@ -108,7 +108,7 @@ check(estouro-da-pilha Maior "estouro da pilha em Maior (recdrill/recursion.cpp:
   "    #2 0x2 in Maior(No const*) /k/recdrill/recursion.cpp:23")
 
 check(no-local-em-insere Insere
-  "uso da variável local novo de Insere (list/list.cpp:25) depois que Insere terminou" Insere
+  "uso da variável local novo de Insere (list/list.cpp:25) depois que Insere terminou: o endereço dela ficou guardado" Insere
   "==1==ERROR: AddressSanitizer: stack-use-after-return on address 0x7f00 at pc 0x1 bp 0x2 sp 0x3"
   "READ of size 8 at 0x7f00 thread T0"
   "    #0 0x1 in WalkChain(No const*) /k/testing/list_support.cpp:44"
@@ -120,7 +120,7 @@ check(no-local-em-insere Insere
   "  This frame has 1 object(s):"
   "    {32, 48) 'novo' (line 25) <== Memory access at offset 32 is inside this variable")
 check(malloc-do-tamanho-de-um-ponteiro Insere
-  "o bloco, alocado em Insere (list/list.cpp:26), tem 8 bytes, e o acesso passou do fim dele. Um bloco de 8 bytes é do tamanho de um ponteiro, e não cabe um nó: aloque cada nó com malloc(sizeof(No))" Insere
+  "acesso em Insere (list/list.cpp:28) fora de um bloco alocado: o bloco, alocado em Insere (list/list.cpp:26), tem 8 bytes, e o acesso passou do fim dele. Um bloco de 8 bytes tem o tamanho de um ponteiro, e nele não cabe um nó: aloque cada nó com malloc(sizeof(No))" Insere
   "==1==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x6018 at pc 0x1 bp 0x2 sp 0x3"
   "WRITE of size 8 at 0x6018 thread T0"
   "    #0 0x1 in Insere(ListaLinearEnc&, int) /k/list/list.cpp:28"

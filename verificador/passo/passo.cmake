@@ -95,9 +95,11 @@ if(caso STREQUAL "")
   if(DEFINED CASO AND NOT CASO STREQUAL "")
     recusa("${FUNCAO} não tem nenhum caso chamado ${CASO}. Os casos dela são:\n${nomes}")
   endif()
-  recusa("${FUNCAO} passou em todos os casos da última verificação: não há caso com erro "
-    "para mostrar. Para ver um caso mesmo assim, dê o nome dele:\n"
+  recusa("Na última verificação, ${FUNCAO} não teve nenhum caso com erro para mostrar (ou "
+    "passou em todos, ou nem chegou a ser testada: veja o relatório). Para ver um caso "
+    "mesmo assim, dê o nome dele e rode de novo:\n"
     "    cmake --preset verificar -D VERIFICAR_PASSO_CASO=<caso>\n"
+    "    ${comando}\n"
     "Os casos de ${FUNCAO} são:\n${nomes}")
 endif()
 set(nome_caso "${c${caso}_name}")
